@@ -1,0 +1,41 @@
+#pragma once
+// The program's error types. Handlers catch them by type: opening a video catches device
+// errors only, so the types must stay distinct.
+#include <stdexcept>
+#include <string>
+
+namespace reelvane {
+
+// Base of every error the program raises itself; what() is the text the user sees.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A media device error: a failed open, or a command sent to a closed device.
+class EMCIDeviceError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Reading a list item outside the list.
+class EStringListError : public Exception {
+public:
+    EStringListError() : Exception("List index out of bounds") {}
+};
+
+// A settings file that cannot be written.
+class EIniFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that cannot be created.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline constexpr const char* kNoDeviceOpen = "No MCI device open";
+
+} // namespace reelvane

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test with ctest.
+#   ./test.sh              the normal build and tests
+#   ./test.sh --sanitize   also a build under AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./test.sh --sanitize-only   only the sanitizer build
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+./scripts/install-packages.sh
+
+normal=1 sanitize=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    --sanitize-only) sanitize=1 normal=0 ;;
+    *) echo "unknown option: $arg" >&2; exit 2 ;;
+  esac
+done
+jobs=$(nproc)
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
+run_suite() { # build-dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DREELVANE_WERROR=$werror "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+
+if [ $normal -eq 1 ]; then
+  run_suite build
+fi
+if [ $sanitize -eq 1 ]; then
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_suite build-sanitize -DREELVANE_SANITIZE=ON -DREELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+fi

@@ -1,0 +1,113 @@
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+
+namespace reelvane::test {
+
+QString ClipsDir() { return QStringLiteral(REELVANE_CLIPS_DIR); }
+QString ClipPath(const QString& name) { return QDir(ClipsDir()).filePath(name); }
+
+struct DialogAnswerer::State {
+    std::deque<Answer> pending;
+    QStringList texts;
+    QStringList captions;
+    int seen = 0;
+    QPointer<QWidget> lastAnswered;
+    QTimer timer;
+    QDeadlineTimer deadline;
+};
+
+DialogAnswerer::DialogAnswerer(std::chrono::milliseconds timeout)
+    : state_(std::make_shared<State>()) {
+    state_->deadline = QDeadlineTimer(timeout);
+    state_->timer.setInterval(10);
+    std::weak_ptr<State> weak = state_;
+    QObject::connect(&state_->timer, &QTimer::timeout, [weak] {
+        auto state = weak.lock();
+        if (!state) {
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != state->lastAnswered && !state->pending.empty()) {
+            state->lastAnswered = modal;
+            ++state->seen;
+            Answer answer = std::move(state->pending.front());
+            state->pending.pop_front();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                state->texts << box->text();
+                state->captions << box->windowTitle();
+            } else {
+                state->texts << QString();
+                state->captions << modal->windowTitle();
+            }
+            answer(modal);
+            return;
+        }
+        if (state->pending.empty()) {
+            state->timer.stop();
+        } else if (state->deadline.hasExpired()) {
+            // Fail safe: close whatever is up so the test's blocking call returns.
+            state->timer.stop();
+            if (modal) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialog->reject();
+                } else {
+                    modal->close();
+                }
+            }
+        }
+    });
+    state_->timer.start();
+}
+
+DialogAnswerer::~DialogAnswerer() { state_->timer.stop(); }
+
+DialogAnswerer& DialogAnswerer::Then(Answer answer) {
+    state_->pending.push_back(std::move(answer));
+    if (!state_->timer.isActive()) {
+        state_->timer.start();
+    }
+    return *this;
+}
+
+DialogAnswerer& DialogAnswerer::AcceptMessageBox() {
+    return Then([](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            const auto buttons = box->buttons();
+            if (!buttons.isEmpty()) {
+                buttons.first()->click();
+                return;
+            }
+        }
+        if (auto* plain = qobject_cast<QDialog*>(dialog)) {
+            plain->accept();
+        }
+    });
+}
+
+QStringList DialogAnswerer::Texts() const { return state_->texts; }
+QStringList DialogAnswerer::Captions() const { return state_->captions; }
+bool DialogAnswerer::Done() const { return state_->pending.empty(); }
+int DialogAnswerer::Seen() const { return state_->seen; }
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+} // namespace reelvane::test

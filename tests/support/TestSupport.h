@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the test binaries.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class QMessageBox;
+
+namespace reelvane::test {
+
+// The folder of generated clips, and one clip in it.
+QString ClipsDir();
+QString ClipPath(const QString& name);
+
+// Answers modal dialogs that a test's action is about to open. Arm it before the blocking
+// call; it polls until a modal dialog is active and hands it to the next answer in turn.
+// If the expected dialogs do not all appear within the timeout, the dialog (if any) is
+// closed and Finished() reports the failure, so a broken test cannot hang.
+class DialogAnswerer {
+public:
+    using Answer = std::function<void(QWidget* dialog)>;
+    explicit DialogAnswerer(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    ~DialogAnswerer();
+
+    // Adds an answer for the next dialog to appear.
+    DialogAnswerer& Then(Answer answer);
+    // Adds an answer that records a message box's caption and text, then presses its button.
+    DialogAnswerer& AcceptMessageBox();
+
+    // Texts and captions of the message boxes seen, in order.
+    QStringList Texts() const;
+    QStringList Captions() const;
+    // True once every answer ran.
+    bool Done() const;
+    int Seen() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+// Processes events until `condition` holds or `timeout` passes; returns the condition.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+} // namespace reelvane::test
