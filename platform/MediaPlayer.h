@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,10 +42,11 @@ public:
     void SetDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
     bool AutoRewind() const { return false; }
 
-    // Where the driver's own window looks up its presentation mode: key DefaultVideo of
-    // section MCIAVI; exactly "Window" means a normal window, anything else full screen.
-    void SetWinIniPath(const QString& path) { winIniPath_ = path; }
-    QString WinIniPath() const { return winIniPath_; }
+    // Asked by the driver's own window when it presents a picture: true means a normal window
+    // of natural size, false (or unset) full screen.
+    void SetDriverWindowMode(std::function<bool()> windowed) {
+        driverWindowed_ = std::move(windowed);
+    }
 
     // open: closes an open device first, attaches a remembered display if the file has video,
     // notes the natural size, does not play. Waits until the file is ready.
@@ -97,7 +99,7 @@ private:
     void RequireOpen() const;
 
     QString fileName_;
-    QString winIniPath_;
+    std::function<bool()> driverWindowed_;
     TMPDeviceTypes deviceType_ = dtAutoSelect;
     int notifyValue_ = 0;
     std::unique_ptr<gst::Engine> engine_;

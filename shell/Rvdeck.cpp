@@ -1,12 +1,128 @@
 #include "shell/Rvdeck.h"
 
+#include "browser/DirectoryListBox.h"
+#include "browser/DriveComboBox.h"
+#include "browser/FileListBox.h"
+#include "controls/Slider.h"
+#include "platform/Fonts.h"
+#include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Panel.h"
+#include "platform/SettingsPlaces.h"
+#include "playback/DisplayMode.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+
 namespace reelvane {
 
-TFormLauncher::TFormLauncher(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Corvath Reelvane"));
-    resize(640, 480);
+QWidget* DialogParent(QWidget* widget) {
+    return widget ? widget->window() : nullptr;
 }
 
-void TFormLauncher::Start() { showMaximized(); }
+TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
+    : QMainWindow(parent), places_(places) {
+    setObjectName(QStringLiteral("FormLauncher"));
+    setWindowTitle(QStringLiteral("Corvath Reelvane"));
+    setFont(DesignFont(QStringLiteral("System"), 14));
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(Client);
+    BuildMenu();
+    BuildStoredVideos();
+    BuildSlotGrid();
+    BuildTransport();
+    BuildPictureArea();
+    BuildBrowser();
+
+    MediaPlayer1 = new TMediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(75);
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Enter file to save BMP as"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilter(QStringLiteral("BMP (*.BMP *.bmp)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("bmp"));
+    SaveDialog1->setDirectory(QDir::homePath());
+
+    resize(640, 480);
+    ConnectHandlers();
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TFormLauncher::~TFormLauncher() {
+    qApp->removeEventFilter(this);
+}
+
+void TFormLauncher::Start() {
+    if (QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+    showMaximized();
+}
+
+void TFormLauncher::FormCreate() {
+    ProgramDir = WithTrailingSlash(places_.programDir.value_or(reelvane::ProgramDir()));
+    if (places_.windowsDir) {
+        WindowsDir = WithTrailingSlash(*places_.windowsDir);
+    } else if (std::optional<QString> dir = GetWindowsDir()) {
+        WindowsDir = *dir;
+    } else {
+        ShowWarning(this, QStringLiteral("Not enough memory in the heap\nClosing the application"));
+        StartupComplete = false;
+        return;
+    }
+    MediaPlayer1->SetDeviceType(TMediaPlayer::dtAutoSelect);
+    DisplayModeStartup();
+    LoadSlotCaptions();
+    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(QDir::currentPath()));
+}
+
+void TFormLauncher::ButtonQuitClick() {
+    try {
+        MediaPlayer1->Close();
+    } catch (const std::exception&) {
+        // Quitting goes on whatever the device says.
+    }
+    deleteLater();
+    close();
+}
+
+void TFormLauncher::Exit1Click() {
+    // The device closes when the media component is destroyed with the window.
+    deleteLater();
+    close();
+}
+
+bool TFormLauncher::eventFilter(QObject* watched, QEvent* event) {
+    // The default button: Enter on any control of this window that is not a button clicks
+    // ButtonPlay1. The directory list keeps Enter for opening a folder.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && target &&
+            target->window() == this && QApplication::activeModalWidget() == nullptr &&
+            !qobject_cast<QAbstractButton*>(target) && !qobject_cast<TDirectoryListBox*>(target) &&
+            isAncestorOf(target)) {
+            if (ButtonPlay1->isEnabled()) {
+                ButtonPlay1->click();
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 } // namespace reelvane

@@ -12,8 +12,12 @@
 
 namespace reelvane::test {
 
-QString ClipsDir() { return QStringLiteral(REELVANE_CLIPS_DIR); }
-QString ClipPath(const QString& name) { return QDir(ClipsDir()).filePath(name); }
+QString ClipsDir() {
+    return QStringLiteral(REELVANE_CLIPS_DIR);
+}
+QString ClipPath(const QString& name) {
+    return QDir(ClipsDir()).filePath(name);
+}
 
 struct DialogAnswerer::State {
     std::deque<Answer> pending;
@@ -68,7 +72,9 @@ DialogAnswerer::DialogAnswerer(std::chrono::milliseconds timeout)
     state_->timer.start();
 }
 
-DialogAnswerer::~DialogAnswerer() { state_->timer.stop(); }
+DialogAnswerer::~DialogAnswerer() {
+    state_->timer.stop();
+}
 
 DialogAnswerer& DialogAnswerer::Then(Answer answer) {
     state_->pending.push_back(std::move(answer));
@@ -93,10 +99,18 @@ DialogAnswerer& DialogAnswerer::AcceptMessageBox() {
     });
 }
 
-QStringList DialogAnswerer::Texts() const { return state_->texts; }
-QStringList DialogAnswerer::Captions() const { return state_->captions; }
-bool DialogAnswerer::Done() const { return state_->pending.empty(); }
-int DialogAnswerer::Seen() const { return state_->seen; }
+QStringList DialogAnswerer::Texts() const {
+    return state_->texts;
+}
+QStringList DialogAnswerer::Captions() const {
+    return state_->captions;
+}
+bool DialogAnswerer::Done() const {
+    return state_->pending.empty();
+}
+int DialogAnswerer::Seen() const {
+    return state_->seen;
+}
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     QDeadlineTimer deadline(timeout);

@@ -1,0 +1,90 @@
+// Full screen or window: the choice lives in WIN.INI, written on every change and read once at
+// start-up; the driver's own window reads it when it presents a picture.
+#include "playback/DisplayMode.h"
+
+#include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Panel.h"
+#include "platform/ProfileFile.h"
+#include "platform/SettingsPlaces.h"
+#include "shell/Rvdeck.h"
+
+#include <new>
+
+namespace reelvane {
+
+std::unique_ptr<char[]> AllocateFromHeap(std::size_t size) {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[size]);
+}
+
+std::optional<QString> GetWindowsDir(BufferAllocator allocate) {
+    // The directory name is built in a working buffer; without one start-up cannot go on.
+    const std::unique_ptr<char[]> buffer = allocate(200);
+    if (!buffer) {
+        return std::nullopt;
+    }
+    return WithTrailingSlash(UserSettingsDir());
+}
+
+bool MeansWindow(const QString& value) {
+    return value == QLatin1String(kWindowValue);
+}
+
+QString TFormLauncher::WinIniFileName() const {
+    return WindowsDir + QStringLiteral("WIN.INI");
+}
+
+void TFormLauncher::ButtonFullScreenClick() {
+    ButtonFullScreen->setChecked(true);
+    ButtonWindow->setChecked(false);
+    try {
+        MediaPlayer1->SetDisplay(nullptr);
+        MediaPlayer1->Close();
+        PanelVideo->repaint();
+        TIniFile(WinIniFileName())
+            .WriteString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
+                         QLatin1String(kFullScreenValue));
+    } catch (const std::exception&) {
+        ShowInformation(this, QStringLiteral("Unable to access WIN.INI file."));
+    }
+}
+
+void TFormLauncher::ButtonWindowClick() {
+    ButtonFullScreen->setChecked(false);
+    ButtonWindow->setChecked(true);
+    try {
+        TIniFile(WinIniFileName())
+            .WriteString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
+                         QLatin1String(kWindowValue));
+    } catch (const std::exception&) {
+        ShowInformation(this, QStringLiteral("Unable to access WIN.INI file."));
+    }
+}
+
+void TFormLauncher::DisplayModeStartup() {
+    MediaPlayer1->SetDriverWindowMode([this] {
+        try {
+            return MeansWindow(TIniFile(WinIniFileName())
+                                   .ReadString(QLatin1String(kDisplaySection),
+                                               QLatin1String(kDisplayKey), QString()));
+        } catch (const std::exception&) {
+            return false; // an unreadable setting means full screen
+        }
+    });
+    try {
+        const QString value =
+            TIniFile(WinIniFileName())
+                .ReadString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey), QString());
+        // Checking a button runs its handler, which writes the value back.
+        if (MeansWindow(value)) {
+            ButtonWindow->setChecked(true);
+        } else {
+            ButtonFullScreen->setChecked(true);
+        }
+    } catch (const std::exception&) {
+        ButtonWindow->setChecked(true);
+        ButtonFullScreen->setChecked(false);
+    }
+}
+
+} // namespace reelvane

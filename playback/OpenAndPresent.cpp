@@ -1,0 +1,109 @@
+// Turning a path into a playing video: close what was open, arm the transport, open, place
+// the picture, size and centre PanelVideo, scale the slider, start tracking and play.
+#include "controls/Slider.h"
+#include "platform/Errors.h"
+#include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Panel.h"
+#include "playback/PlaybackRules.h"
+#include "shell/Rvdeck.h"
+
+#include <QtGlobal>
+
+namespace reelvane {
+
+namespace {
+
+// Where the picture sits in PanelVideo's client area; zero size means natural size.
+constexpr QRect kPictureRect(3, 3, 0, 0);
+
+void PresentOpened(TFormLauncher& form) {
+    TMediaPlayer& device = *form.MediaPlayer1;
+    device.Open();
+    form.Slider1->SetMaximum(SliderMaximumForLength(device.Length()));
+    form.AttachPicture();
+    // Without a picture the device reports no rectangle, and the one put stays: 0 x 0.
+    const QRect picture = device.DisplayRect().value_or(kPictureRect);
+    form.PanelVideo->resize(form.PanelVideo->width(), picture.height() + 7);
+    form.PanelVideo->resize(picture.width() + 7, form.PanelVideo->height());
+    SetClientLeft(form.PanelVideo,
+                  CenteredLeft(form.PanelBottom->width(), form.PanelVideo->width()));
+    form.Timer1->start();
+    if (form.CheckBoxReverse->isChecked()) {
+        const std::int32_t length = device.Length();
+        device.SetStartPos(length - 1);
+        device.SetEndPos(0);
+    }
+    device.Play();
+}
+
+} // namespace
+
+void TFormLauncher::ArmTransport() {
+    BitBtnSaveAsBMP->setEnabled(false);
+    ButtonStopVideo->setEnabled(true);
+    ButtonPlay->setEnabled(true);
+    ButtonRewind->setEnabled(true);
+}
+
+void TFormLauncher::AttachPicture() {
+    // AVI files go to the driver's own (full-screen) presentation when it is chosen; every
+    // other file plays in the panel.
+    if (!ButtonFullScreen->isChecked() || !IsAviFile(MediaPlayer1->FileName())) {
+        MediaPlayer1->SetDisplay(PanelVideo);
+        MediaPlayer1->SetDisplayRect(
+            kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset()));
+    } else {
+        MediaPlayer1->SetDisplay(nullptr);
+    }
+}
+
+void TFormLauncher::OpenAndPresentStored(const QString& path) {
+    if (ButtonFullScreen->isChecked()) {
+        MediaPlayer1->SetDisplay(nullptr);
+    }
+    MediaPlayer1->Close();
+    ArmTransport();
+    Slider1->setEnabled(true);
+    Slider1->SetValue(0);
+    try {
+        MediaPlayer1->SetFileName(path);
+        PresentOpened(*this);
+    } catch (const EMCIDeviceError& error) {
+        ReportOpenFailure(error);
+    }
+}
+
+void TFormLauncher::OpenAndPresentSelected() {
+    try {
+        if (ButtonFullScreen->isChecked()) {
+            MediaPlayer1->SetDisplay(nullptr);
+        }
+        MediaPlayer1->Close();
+        Timer1->stop();
+        ArmTransport();
+        MediaPlayer1->SetFileName(SelectedVideoPath());
+        Slider1->setEnabled(true);
+        Slider1->SetValue(0);
+        PresentOpened(*this);
+    } catch (const EMCIDeviceError& error) {
+        ReportOpenFailure(error);
+    }
+}
+
+void TFormLauncher::ReportOpenFailure(const std::exception& error) {
+    // The boxes give the user the usual advice; the engine's own words go to the log.
+    qWarning("Reelvane: cannot open \"%s\": %s", qUtf8Printable(MediaPlayer1->FileName()),
+             error.what());
+    ShowInformation(
+        this, QStringLiteral(
+                  "ERROR ! You need to install Microsoft Video for Windows before you can play "
+                  "video files. You also need to install QuickTime for Windows before you can "
+                  "play MOV files. You can download these files from Compuserve, AOL, or "
+                  "https://reelvane.example.org."));
+    ShowInformation(this, QStringLiteral("........... Or, the video has been moved or deleted. "
+                                         "Please reselect video! If you get this message again, "
+                                         "install Video for Windows and QuickTime."));
+}
+
+} // namespace reelvane

@@ -1,0 +1,138 @@
+// Stop, resume, rewind, frame steps, position tracking and the slider gesture.
+//
+// "Quiet" groups below end at the first error without a message: the transport buttons stay
+// usable after a failed open, when the device answers that nothing is open.
+#include "controls/Slider.h"
+#include "platform/MediaPlayer.h"
+#include "playback/PlaybackRules.h"
+#include "shell/Rvdeck.h"
+
+namespace reelvane {
+
+namespace {
+
+template <typename Group> void Quietly(Group&& group) {
+    try {
+        group();
+    } catch (const std::exception&) {
+        // Transport commands on a closed device are not worth a message.
+    }
+}
+
+} // namespace
+
+void TFormLauncher::ButtonStopVideoClick() {
+    BitBtnSaveAsBMP->setEnabled(true);
+    Quietly([this] {
+        MediaPlayer1->Stop();
+        Timer1->stop();
+    });
+    RefreshFrame();
+}
+
+void TFormLauncher::ButtonPlayClick() {
+    AttachPicture();
+    BitBtnSaveAsBMP->setEnabled(false);
+    Quietly([this] {
+        if (MediaPlayer1->FileName().isEmpty()) {
+            Timer1->stop();
+            return;
+        }
+        if (CheckBoxReverse->isChecked() && IsAviFile(MediaPlayer1->FileName())) {
+            MediaPlayer1->SetEndPos(0);
+        } else {
+            MediaPlayer1->SetEndPos(MediaPlayer1->Length());
+        }
+        MediaPlayer1->Resume();
+        Timer1->start();
+    });
+}
+
+void TFormLauncher::ButtonRewindClick() {
+    BitBtnSaveAsBMP->setEnabled(false);
+    Quietly([this] {
+        if (CheckBoxReverse->isChecked()) {
+            MediaPlayer1->Seek(MediaPlayer1->Length() - 1);
+            MediaPlayer1->SetEndPos(0);
+        } else {
+            MediaPlayer1->SetEndPos(MediaPlayer1->Length());
+            MediaPlayer1->Seek(0);
+        }
+        Timer1->start();
+        MediaPlayer1->Play();
+    });
+    if (MediaPlayer1->FileName().isEmpty()) {
+        Timer1->stop();
+    }
+}
+
+// The frame steps are not guarded: without a device the user is told "No MCI device open".
+void TFormLauncher::SpeedButtonFrameForwardClick() {
+    BitBtnSaveAsBMP->setEnabled(true);
+    MediaPlayer1->Seek(MediaPlayer1->Position() + FrameStep(MediaPlayer1->FileName()));
+}
+
+void TFormLauncher::SpeedButtonFrameBackClick() {
+    BitBtnSaveAsBMP->setEnabled(true);
+    MediaPlayer1->Seek(MediaPlayer1->Position() - FrameStep(MediaPlayer1->FileName()));
+}
+
+void TFormLauncher::RefreshFrame() {
+    repaint();
+    // A step forward and back leaves the position where it was and draws the frame again.
+    SpeedButtonFrameForwardClick();
+    SpeedButtonFrameBackClick();
+}
+
+void TFormLauncher::Timer1Timer() {
+    // With nothing open (the display mode closed the video, or an open failed) there is no
+    // position to follow: the slider stays where it is.
+    if (!MediaPlayer1->IsOpen()) {
+        return;
+    }
+    Slider1->SetValue(SliderValueForPosition(MediaPlayer1->Position()));
+    Slider1->repaint();
+}
+
+void TFormLauncher::MediaPlayer1Notify() {
+    if (MediaPlayer1->NotifyValue() == TMediaPlayer::nvSuccessful) {
+        // One last tracking step, so the slider ends where the play ended rather than at the
+        // last tick before it.
+        Timer1Timer();
+        Timer1->stop();
+    }
+}
+
+void TFormLauncher::Slider1ValueChange() {
+    Quietly([this] {
+        if (!Timer1->isActive()) {
+            MediaPlayer1->Seek(SliderValueToPosition(Slider1->Value()));
+        }
+    });
+    if (CheckBoxReverse->isChecked()) {
+        MediaPlayer1->SetEndPos(0);
+    }
+}
+
+void TFormLauncher::Slider1MouseDown() {
+    Quietly([this] {
+        Timer1->stop();
+        MediaPlayer1->Pause();
+    });
+}
+
+void TFormLauncher::Slider1MouseUp() {
+    Quietly([this] {
+        MediaPlayer1->Seek(SliderValueToPosition(Slider1->Value()));
+        if (CheckBoxReverse->isChecked()) {
+            MediaPlayer1->SetEndPos(0);
+        }
+        MediaPlayer1->Resume();
+        Timer1->start();
+    });
+}
+
+// The slider never starts a drag-and-drop, so this is never raised.
+void TFormLauncher::Slider1EndDrag() {}
+
+} // namespace reelvane
