@@ -1,5 +1,7 @@
 // Test entry for every test binary: a QApplication on the offscreen platform unless a display
 // platform was chosen, so tests can be listed and run without a display.
+#include "support/TestSupport.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
+    reelvane::test::InstallModalWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,7 @@
 #include "support/TestSupport.h"
+#include "support/LauncherFixture.h"
+
+#include <QFile>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +22,42 @@ QString ClipPath(const QString& name) {
     return QDir(ClipsDir()).filePath(name);
 }
 
+namespace {
+int g_armedAnswerers = 0;
+} // namespace
+
+void InstallModalWatchdog() {
+    // A dialog that no answerer expects would block its test forever: fail and close it.
+    static QTimer watchdog;
+    static QPointer<QWidget> seen;
+    static QDeadlineTimer since;
+    watchdog.setInterval(100);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || g_armedAnswerers > 0) {
+            seen = nullptr;
+            return;
+        }
+        if (modal != seen) {
+            seen = modal;
+            since = QDeadlineTimer(3000);
+            return;
+        }
+        if (since.hasExpired()) {
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            ADD_FAILURE() << "unexpected dialog \"" << modal->windowTitle().toStdString()
+                          << "\": " << (box ? box->text().toStdString() : std::string());
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+            seen = nullptr;
+        }
+    });
+    watchdog.start();
+}
+
 struct DialogAnswerer::State {
     std::deque<Answer> pending;
     QStringList texts;
@@ -31,6 +70,7 @@ struct DialogAnswerer::State {
 
 DialogAnswerer::DialogAnswerer(std::chrono::milliseconds timeout)
     : state_(std::make_shared<State>()) {
+    ++g_armedAnswerers;
     state_->deadline = QDeadlineTimer(timeout);
     state_->timer.setInterval(10);
     std::weak_ptr<State> weak = state_;
@@ -122,6 +162,24 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         QTest::qWait(1);
     }
     return true;
+}
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    file.write(text);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace reelvane::test

@@ -44,6 +44,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Fails the running test and closes any modal dialog that stays up unanswered for 3 s while no
+// DialogAnswerer is armed. The shared test main installs it.
+void InstallModalWatchdog();
+
 // Processes events until `condition` holds or `timeout` passes; returns the condition.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds timeout = std::chrono::seconds(5));
