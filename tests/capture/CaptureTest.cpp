@@ -1,0 +1,167 @@
+// "Save BMP" on the real window: what is on screen goes into the file, pixel for pixel.
+#include "platform/MediaPlayer.h"
+#include "platform/Panel.h"
+#include "support/LauncherFixture.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QtEndian>
+
+namespace reelvane::test {
+namespace {
+
+std::uint32_t U32(const QByteArray& bytes, int at) {
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+std::uint16_t U16(const QByteArray& bytes, int at) {
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+class CaptureTest : public LauncherTest {
+protected:
+    // A 160 x 120 AVI stopped on a frame in the panel.
+    TFormLauncher& StoppedClip() {
+        TFormLauncher& launcher = MakeForm();
+        Click(launcher.ButtonWindow);
+        launcher.OpenAndPresentStored(ClipPath(QStringLiteral("mjpeg.avi")));
+        EXPECT_TRUE(WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5; }));
+        Click(launcher.ButtonStopVideo);
+        QTest::qWait(100);
+        return launcher;
+    }
+    static DialogAnswerer::Answer SaveAs(const QString& path, QString* offered = nullptr) {
+        return [path, offered](QWidget* dialog) {
+            auto* save = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(save, nullptr);
+            if (offered) {
+                *offered = save->selectedFiles().value(0);
+            }
+            save->selectFile(path);
+            static_cast<QDialog*>(save)->accept();
+        };
+    }
+    static DialogAnswerer::Answer Press(QMessageBox::ButtonRole role) {
+        return [role](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == role) {
+                    button->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no such button";
+        };
+    }
+};
+
+TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheScreenAtThePictureArea) {
+    TFormLauncher& launcher = StoppedClip();
+    ASSERT_EQ(launcher.PanelVideo->size(), QSize(167, 127));
+    ASSERT_EQ(ClientLeft(launcher.PanelVideo), 96);
+    const std::int32_t position = launcher.MediaPlayer1->Position();
+    const QPoint origin = launcher.Client->mapTo(&launcher, QPoint(229, 154));
+    const QImage screen = launcher.screen()
+                              ->grabWindow(launcher.winId(), origin.x(), origin.y(), 160, 120)
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(launcher.screen()->depth(), 16);
+
+    const QString path = VideosPath(QStringLiteral("frame.bmp"));
+    DialogAnswerer answerer;
+    answerer.Then(SaveAs(path));
+    Click(launcher.BitBtnSaveAsBMP);
+    ASSERT_TRUE(answerer.Done());
+    const QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.size(), 54 + 480 * 120);
+    EXPECT_EQ(file.left(2), QByteArray("BM"));
+    EXPECT_EQ(U32(file, 2), std::uint32_t(file.size()));
+    EXPECT_EQ(U32(file, 10), 54u);
+    EXPECT_EQ(U32(file, 14), 40u);
+    EXPECT_EQ(U32(file, 18), 160u);
+    EXPECT_EQ(U32(file, 22), 120u);
+    EXPECT_EQ(U16(file, 26), 1u);
+    EXPECT_EQ(U16(file, 28), 24u);
+    EXPECT_EQ(U32(file, 30), 0u);
+    EXPECT_EQ(U32(file, 34), 480u * 120u);
+    int mismatches = 0;
+    for (int y = 0; y < 120; ++y) {
+        const char* row = file.constData() + 54 + (119 - y) * 480;
+        for (int x = 0; x < 160; ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            mismatches += quint8(row[x * 3]) != qBlue(pixel) ||
+                          quint8(row[x * 3 + 1]) != qGreen(pixel) ||
+                          quint8(row[x * 3 + 2]) != qRed(pixel);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The frame is drawn again and the video stays where it stood.
+    EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
+    EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+}
+
+TEST_F(CaptureTest, CancelWritesNothingOverwriteAsksAndTheLastNameIsOfferedAgain) {
+    TFormLauncher& launcher = StoppedClip();
+    const QString path = VideosPath(QStringLiteral("again.bmp"));
+    {
+        DialogAnswerer answerer;
+        answerer.Then([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+        Click(launcher.BitBtnSaveAsBMP);
+        EXPECT_TRUE(answerer.Done());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    {
+        DialogAnswerer answerer;
+        answerer.Then(SaveAs(path));
+        Click(launcher.BitBtnSaveAsBMP);
+        EXPECT_TRUE(answerer.Done());
+        ASSERT_TRUE(QFile::exists(path));
+    }
+    WriteFile(path, "old");
+    QString offered;
+    DialogAnswerer answerer;
+    answerer.Then(SaveAs(path, &offered)).Then(Press(QMessageBox::NoRole));
+    Click(launcher.BitBtnSaveAsBMP);
+    ASSERT_TRUE(answerer.Done());
+    EXPECT_EQ(offered, path);
+    // Declining the overwrite leaves the old file; the dialog stays up until cancelled.
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+    }
+    EXPECT_EQ(ReadFile(path), QByteArray("old"));
+}
+
+TEST_F(CaptureTest, AFileThatCannotBeCreatedIsReportedAndNothingIsLeft) {
+    TFormLauncher& launcher = StoppedClip();
+    const QString path = QStringLiteral("/proc/reelvane-frame.bmp");
+    DialogAnswerer answerer;
+    answerer
+        .Then([path](QWidget* dialog) {
+            auto* save = qobject_cast<QFileDialog*>(dialog);
+            save->selectFile(path);
+            static_cast<QDialog*>(save)->done(QDialog::Accepted); // past the dialog's own checks, as a typed name
+        })
+        .AcceptMessageBox();
+    Click(launcher.BitBtnSaveAsBMP);
+    ASSERT_TRUE(answerer.Done());
+    EXPECT_EQ(answerer.Texts().value(1), QStringLiteral("Cannot create file ") + path + ".");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(CaptureTest, WithNoPictureOpenTheUserIsToldInsteadOfGettingAnEmptyFile) {
+    TFormLauncher& launcher = MakeForm();
+    launcher.BitBtnSaveAsBMP->setEnabled(true);
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox();
+    Click(launcher.BitBtnSaveAsBMP);
+    ASSERT_TRUE(answerer.Done());
+    EXPECT_EQ(answerer.Captions(), QStringList(QStringLiteral("Information")));
+    EXPECT_TRUE(
+        answerer.Texts().value(0).startsWith(QStringLiteral("There is no picture to save")));
+}
+
+} // namespace
+} // namespace reelvane::test

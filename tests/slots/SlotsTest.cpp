@@ -1,0 +1,183 @@
+// Stored slots on a real RVDECK.INI in a temporary program folder.
+#include "browser/DirectoryListBox.h"
+#include "browser/FileListBox.h"
+#include "platform/MediaPlayer.h"
+#include "platform/ProfileFile.h"
+#include "support/LauncherFixture.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace reelvane::test {
+namespace {
+
+class SlotsTest : public LauncherTest {
+protected:
+    QString Ini() const { return ProgramPath(QStringLiteral("RVDECK.INI")); }
+
+    // Puts empty files with these names in the videos folder.
+    void MakeVideos(const QStringList& names) {
+        for (const QString& name : names) {
+            WriteFile(VideosPath(name), QByteArray());
+        }
+    }
+    // Highlights `name` in the file list, as a user's click would.
+    void Highlight(TFormLauncher& launcher, const QString& name) {
+        for (int i = 0; i < launcher.ListBoxVideos->Count(); ++i) {
+            if (launcher.ListBoxVideos->Item(i) == name) {
+                launcher.ListBoxVideos->SetItemIndex(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "not listed: " << name.toStdString();
+    }
+    QStringList Captions(TFormLauncher& launcher) {
+        QStringList captions;
+        for (QLabel* label : launcher.LabelVideo) {
+            captions << label->text();
+        }
+        return captions;
+    }
+    QList<bool> PlayButtons(TFormLauncher& launcher) {
+        QList<bool> enabled;
+        for (QPushButton* button : launcher.ButtonPlayStored) {
+            enabled << button->isEnabled();
+        }
+        return enabled;
+    }
+};
+
+TEST_F(SlotsTest, FirstStartWithoutSettingsShowsTenBarePrefixesAndDisabledPlayButtons) {
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(Captions(launcher),
+              QStringList({"1: ", "2: ", "3: ", "4: ", "5: ", "6: ", "7: ", "8: ", "9: ", "10: "}));
+    EXPECT_EQ(PlayButtons(launcher), QList<bool>(kSlotCount, false));
+    EXPECT_FALSE(QFile::exists(Ini()));
+}
+
+TEST_F(SlotsTest, StoringWritesTheSlotsSectionAndUpdatesItsCaptionButtonAndTooltip) {
+    MakeVideos({QStringLiteral("Sunset.avi"), QStringLiteral("ABCDEFGHIJKLM.AVI")});
+    TFormLauncher& launcher = MakeForm();
+
+    Highlight(launcher, QStringLiteral("Sunset.avi"));
+    Click(launcher.ButtonStore[2]);
+    const QString sunset = VideosPath(QStringLiteral("Sunset.avi"));
+    EXPECT_EQ(TIniFile(Ini()).ReadString("Video3", "Video", "-"), sunset); // case kept
+    EXPECT_EQ(launcher.LabelVideo[2]->text(), QStringLiteral("3: Sunset.avi"));
+    EXPECT_EQ(launcher.LabelVideo[2]->toolTip(), sunset);
+    EXPECT_EQ(launcher.LastStoredPath, sunset);
+
+    Highlight(launcher, QStringLiteral("ABCDEFGHIJKLM.AVI"));
+    Click(launcher.ButtonStore[9]);
+    EXPECT_EQ(launcher.LabelVideo[9]->text(), QStringLiteral("10: ABCDEFGHIJKL"));
+    QList<bool> expected(kSlotCount, false);
+    expected[2] = expected[9] = true;
+    EXPECT_EQ(PlayButtons(launcher), expected);
+}
+
+TEST_F(SlotsTest, CaptionsAtStartUpComeFromTheFileAsWrittenByHand) {
+    WriteFile(Ini(), "; my favourites\n[video2]\nvideo=/films/holiday.mov\n"
+                     "[Video5]\nVideo=/films/\n[Video7]\nVideo=\n[Other]\nkey=1\n");
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(launcher.LabelVideo[1]->text(), QStringLiteral("2: holiday.mov"));
+    EXPECT_EQ(launcher.LabelVideo[4]->text(), QStringLiteral("5: ")); // ends in "/"
+    EXPECT_EQ(launcher.LabelVideo[6]->text(), QStringLiteral("7: "));
+    QList<bool> expected(kSlotCount, false);
+    expected[1] = true;
+    EXPECT_EQ(PlayButtons(launcher), expected);
+}
+
+TEST_F(SlotsTest, AStoreKeepsCommentsAndForeignSections) {
+    WriteFile(Ini(), "; keep me\n[Other]\nkey=1\n[Video1]\nVideo=/old.avi\n; and me\n");
+    MakeVideos({QStringLiteral("new.avi")});
+    TFormLauncher& launcher = MakeForm();
+    Highlight(launcher, QStringLiteral("new.avi"));
+    Click(launcher.ButtonStore[0]);
+    const QString text = QString::fromUtf8(ReadFile(Ini()));
+    EXPECT_TRUE(text.contains(QStringLiteral("; keep me"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("; and me"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[Other]"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("[Other]")), text.indexOf(QStringLiteral("[Video1]")));
+    EXPECT_FALSE(text.contains(QStringLiteral("/old.avi")));
+    EXPECT_EQ(TIniFile(Ini()).ReadString("Video1", "Video", ""), VideosPath("new.avi"));
+}
+
+TEST_F(SlotsTest, GarbageAsTheSettingsFileLoadsAsEmptySlots) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage.append(char((i * 7919) & 0xFF));
+    }
+    WriteFile(Ini(), garbage);
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: "));
+    EXPECT_EQ(PlayButtons(launcher), QList<bool>(kSlotCount, false));
+}
+
+TEST_F(SlotsTest, StoreWithNothingHighlightedChangesNothing) {
+    MakeVideos({QStringLiteral("a.avi")});
+    TFormLauncher& launcher = MakeForm();
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox();
+    Click(launcher.ButtonStore[0]);
+    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
+    EXPECT_EQ(answerer.Captions(), QStringList(QStringLiteral("Information")));
+    EXPECT_TRUE(launcher.LastStoredPath.isEmpty());
+    EXPECT_FALSE(QFile::exists(Ini()));
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: "));
+}
+
+TEST_F(SlotsTest, AStoreThatCannotBeWrittenSaysSelectVideoFirstAndLeavesTheFileAlone) {
+    MakeVideos({QStringLiteral("a.avi")});
+    WriteFile(Ini(), "[Video1]\nVideo=/old.avi\n");
+    ASSERT_EQ(chmod(Ini().toLocal8Bit().constData(), 0444), 0);
+    TFormLauncher& launcher = MakeForm();
+    Highlight(launcher, QStringLiteral("a.avi"));
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox();
+    Click(launcher.ButtonStore[0]);
+    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
+    EXPECT_EQ(ReadFile(Ini()), QByteArray("[Video1]\nVideo=/old.avi\n"));
+    EXPECT_EQ(launcher.LastStoredPath, VideosPath(QStringLiteral("a.avi")));
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: old.avi"));
+    chmod(Ini().toLocal8Bit().constData(), 0644);
+}
+
+TEST_F(SlotsTest, AStoreIntoAReadOnlyFolderFailsTheSameWay) {
+    MakeVideos({QStringLiteral("a.avi")});
+    ASSERT_EQ(chmod(programDir.path().toLocal8Bit().constData(), 0555), 0);
+    TFormLauncher& launcher = MakeForm();
+    Highlight(launcher, QStringLiteral("a.avi"));
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox();
+    Click(launcher.ButtonStore[0]);
+    chmod(programDir.path().toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
+    EXPECT_FALSE(QFile::exists(Ini()));
+    EXPECT_FALSE(launcher.ButtonPlayStored[0]->isEnabled());
+}
+
+TEST_F(SlotsTest, StoredSlotsPlayTheirFileAndARemovedSectionPlaysTheLastStored) {
+    QFile::copy(ClipPath(QStringLiteral("mjpeg.avi")), VideosPath(QStringLiteral("one.avi")));
+    QFile::copy(ClipPath(QStringLiteral("h264.mov")), VideosPath(QStringLiteral("two.mov")));
+    WriteFile(Ini(), "[Video5]\nVideo=" + VideosPath(QStringLiteral("one.avi")).toUtf8() + "\n");
+    TFormLauncher& launcher = MakeForm();
+    launcher.ButtonWindow->setChecked(true);
+
+    Highlight(launcher, QStringLiteral("two.mov"));
+    Click(launcher.ButtonStore[1]);
+    Click(launcher.ButtonStore[3]); // the same file in a second slot
+    for (int slot : {2, 4, 5}) {
+        Click(launcher.ButtonPlayStored[slot - 1]);
+        EXPECT_TRUE(launcher.MediaPlayer1->IsOpen()) << slot;
+    }
+    EXPECT_EQ(launcher.MediaPlayer1->FileName(), VideosPath(QStringLiteral("one.avi")));
+
+    // Section Video5 removed by hand: slot 5 now plays what was stored last.
+    WriteFile(Ini(), "[Video2]\nVideo=" + VideosPath(QStringLiteral("two.mov")).toUtf8() + "\n");
+    Click(launcher.ButtonPlayStored[4]);
+    EXPECT_EQ(launcher.MediaPlayer1->FileName(), VideosPath(QStringLiteral("two.mov")));
+    EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
+}
+
+} // namespace
+} // namespace reelvane::test
