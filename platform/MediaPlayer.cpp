@@ -1,63 +1,407 @@
 #include "platform/MediaPlayer.h"
 
 #include "platform/Errors.h"
+#include "platform/MediaUnits.h"
+#include "platform/gst/DriverWindow.h"
+#include "platform/gst/Engine.h"
+#include "platform/gst/VideoSurface.h"
 
-// Placeholder until the GStreamer engine lands: every open fails.
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
 namespace reelvane {
 
-namespace gst {
-class Engine {};
-} // namespace gst
+namespace {
+
+constexpr std::chrono::seconds kOpenTimeout{10};
+
+// The device reads local files only: anything but an absolute path to an existing regular
+// file is refused before the engine sees it.
+void CheckLocalFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute() || path.contains(QLatin1String("://"))) {
+        throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" +
+                              path.toStdString() + "\"");
+    }
+    if (!info.exists()) {
+        throw EMCIDeviceError("The file does not exist: \"" + path.toStdString() + "\"");
+    }
+    if (!info.isFile()) {
+        throw EMCIDeviceError("Not a regular file: \"" + path.toStdString() + "\"");
+    }
+}
+
+} // namespace
 
 TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
-TMediaPlayer::~TMediaPlayer() = default;
-void TMediaPlayer::Open() {
-    throw EMCIDeviceError("Unknown error code");
+
+TMediaPlayer::~TMediaPlayer() {
+    Close();
 }
-void TMediaPlayer::Close() {}
+
 bool TMediaPlayer::IsOpen() const {
-    return false;
+    return engine_ != nullptr;
 }
+
 void TMediaPlayer::RequireOpen() const {
-    throw EMCIDeviceError(kNoDeviceOpen);
+    if (!engine_) {
+        throw EMCIDeviceError(kNoDeviceOpen);
+    }
 }
+
+void TMediaPlayer::Open() {
+    Close();
+    CheckLocalFile(fileName_);
+    std::unique_ptr<gst::Engine> engine;
+    try {
+        engine = std::make_unique<gst::Engine>(fileName_, kOpenTimeout);
+    } catch (const std::exception& error) {
+        throw EMCIDeviceError(error.what());
+    }
+    const gst::MediaInfo& info = engine->Info();
+    isAvi_ = IsAviFileName(fileName_);
+    hasVideo_ = info.hasVideo;
+    naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
+    durationNs_ = info.durationNs;
+    framesPerSecondNum_ = info.framesPerSecondNum > 0 ? info.framesPerSecondNum : 25;
+    framesPerSecondDen_ = info.framesPerSecondNum > 0 ? info.framesPerSecondDen : 1;
+    if (isAvi_) {
+        const double frames =
+            double(durationNs_) * framesPerSecondNum_ / (1e9 * framesPerSecondDen_);
+        length_ = std::int32_t(info.frameCount > 0 ? info.frameCount : std::llround(frames));
+    } else {
+        length_ = std::int32_t(durationNs_ / 1'000'000);
+    }
+    mode_ = Mode::Stopped;
+    position_ = 0;
+    positionFollowsFrames_ = true;
+    startPos_.reset();
+    endPos_.reset();
+    awaitedRequestId_ = 0;
+    minFlushEpoch_ = 0;
+    noticePending_ = false;
+    displayRect_ = QRect(QPoint(0, 0), naturalSize_);
+    lastFrame_ = QImage();
+
+    // Engine signals come from its threads; the serial drops those still queued for an
+    // engine that was closed since.
+    const std::uint64_t serial = ++openSerial_;
+    gst::Engine* raw = engine.get();
+    connect(raw, &gst::Engine::FrameReady, this, [this, serial] {
+        if (serial == openSerial_) {
+            OnFrameReady();
+        }
+    });
+    connect(raw, &gst::Engine::RequestApplied, this, [this, serial](quint64 id, quint64 epoch) {
+        if (serial == openSerial_) {
+            OnRequestApplied(id, epoch);
+        }
+    });
+    connect(raw, &gst::Engine::Completed, this, [this, serial](quint64 playId) {
+        if (serial == openSerial_) {
+            OnCompleted(playId);
+        }
+    });
+    connect(raw, &gst::Engine::Failed, this, [this, serial](quint64 playId, const QString&) {
+        if (serial == openSerial_) {
+            OnFailed(playId);
+        }
+    });
+    engine_ = std::move(engine);
+    // The preroll picture arrived before anyone listened.
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+            if (serial == openSerial_) {
+                OnFrameReady();
+            }
+        },
+        Qt::QueuedConnection);
+    if (hasVideo_ && display_) {
+        AttachSurface();
+    }
+}
+
+void TMediaPlayer::Close() {
+    if (!engine_) {
+        return;
+    }
+    EndNotice(nvAborted);
+    ++openSerial_;
+    engine_.reset();
+    // The picture leaves the display with the device: the next repaint shows no frame.
+    delete surface_.data();
+    if (driverWindow_) {
+        driverWindow_->hide();
+    }
+    lastFrame_ = QImage();
+    hasVideo_ = false;
+    mode_ = Mode::Stopped;
+}
+
+void TMediaPlayer::EndNotice(TMPNotifyValues value) {
+    if (noticePending_) {
+        noticePending_ = false;
+        PostNotice(value);
+    }
+}
+
+void TMediaPlayer::PostNotice(TMPNotifyValues value) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, value] {
+            notifyValue_ = value;
+            emit OnNotify(this);
+        },
+        Qt::QueuedConnection);
+}
+
+std::uint64_t TMediaPlayer::Send(bool withSeek, bool playing, std::int64_t startNs,
+                                 std::int64_t stopNs, double rate, bool isPlay) {
+    const std::uint64_t id = ++nextRequestId_;
+    std::optional<gst::SeekRequest> seek;
+    if (withSeek) {
+        seek = gst::SeekRequest{gst::Segment{startNs, stopNs, rate}, isPlay, id};
+        awaitedRequestId_ = id;
+    }
+    engine_->Request(id, seek, playing);
+    return id;
+}
+
+std::int64_t TMediaPlayer::SeekTimeNs(std::int32_t position) const {
+    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
+    // The last frame starts one frame before the end; a position past it shows that frame.
+    const std::int64_t lastFrameNs = std::max<std::int64_t>(
+        0, isAvi_ ? units.ToNs(std::max(0, length_ - 1)) : durationNs_ - units.FrameNs());
+    return std::clamp<std::int64_t>(units.ToNs(position), 0, lastFrameNs);
+}
+
 void TMediaPlayer::Play() {
     RequireOpen();
+    const std::int32_t from = startPos_.value_or(position_);
+    const std::int32_t to = endPos_.value_or(length_);
+    startPos_.reset();
+    endPos_.reset();
+    StartPlay(from, to);
 }
+
+void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
+    from = std::clamp(from, 0, length_);
+    to = std::clamp(to, 0, length_);
+    EndNotice(nvSuperseded);
+    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
+    const std::int64_t halfFrameNs = units.FrameNs() / 2;
+    std::uint64_t id = 0;
+    if (from == to) {
+        // Nothing to play: the device stands on the end position and reports completion.
+        id = Send(true, false, SeekTimeNs(to));
+        mode_ = Mode::Stopped;
+        position_ = to;
+        positionFollowsFrames_ = false;
+        playId_ = id;
+        PostNotice(nvSuccessful);
+        return;
+    }
+    if (to > from) {
+        // A stop half a frame after the end position includes the end frame.
+        const std::int64_t stopNs = to >= length_ ? -1 : units.ToNs(to) + halfFrameNs;
+        id = Send(true, true, SeekTimeNs(from), stopNs, 1.0, true);
+    } else {
+        const std::int64_t stopNs = from >= length_ ? -1 : units.ToNs(from) + halfFrameNs;
+        id = Send(true, true, units.ToNs(to), stopNs, -1.0, true);
+    }
+    mode_ = Mode::Playing;
+    position_ = from;
+    positionFollowsFrames_ = true;
+    noticePending_ = true;
+    playId_ = id;
+    playEnd_ = to;
+}
+
 void TMediaPlayer::Resume() {
     RequireOpen();
+    if (mode_ == Mode::Stopped) {
+        Play();
+        return;
+    }
+    // The play goes on; the resume's own notice takes the place of the play's.
+    EndNotice(nvSuperseded);
+    noticePending_ = true;
+    mode_ = Mode::Playing;
+    Send(false, true);
 }
+
 void TMediaPlayer::Pause() {
     RequireOpen();
+    if (mode_ == Mode::Playing) {
+        mode_ = Mode::Paused;
+        Send(false, false);
+    } else if (mode_ == Mode::Paused) {
+        mode_ = Mode::Playing;
+        Send(false, true);
+    }
 }
+
 void TMediaPlayer::Stop() {
     RequireOpen();
+    EndNotice(nvAborted);
+    mode_ = Mode::Stopped;
+    Send(false, false);
 }
-void TMediaPlayer::Seek(std::int32_t) {
+
+void TMediaPlayer::Seek(std::int32_t n) {
     RequireOpen();
+    n = std::clamp(n, 0, length_);
+    EndNotice(nvAborted);
+    Send(true, false, SeekTimeNs(n));
+    mode_ = Mode::Stopped;
+    position_ = n;
+    positionFollowsFrames_ = false;
 }
+
 std::int32_t TMediaPlayer::Length() const {
     RequireOpen();
-    return 0;
+    return length_;
 }
+
 std::int32_t TMediaPlayer::Position() const {
-    return 0;
+    if (!engine_) {
+        return 0;
+    }
+    if (!hasVideo_ && mode_ != Mode::Stopped && awaitedRequestId_ == 0) {
+        // Without pictures the pipeline's clock position is all there is.
+        if (const auto ns = engine_->QueryPositionNs()) {
+            const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
+            return std::clamp(units.FromNs(*ns), 0, length_);
+        }
+    }
+    return position_;
 }
-void TMediaPlayer::SetStartPos(std::int32_t) {}
-void TMediaPlayer::SetEndPos(std::int32_t) {}
-void TMediaPlayer::SetDisplay(QWidget*) {}
+
+void TMediaPlayer::SetStartPos(std::int32_t position) {
+    startPos_ = position;
+}
+void TMediaPlayer::SetEndPos(std::int32_t position) {
+    endPos_ = position;
+}
+
+void TMediaPlayer::SetDisplay(QWidget* display) {
+    display_ = display;
+    // Clearing the display only matters to the next open: the picture stays where it is.
+    if (engine_ && hasVideo_ && display != nullptr) {
+        AttachSurface();
+    }
+}
+
 QWidget* TMediaPlayer::Display() const {
-    return nullptr;
+    return display_.data();
 }
-void TMediaPlayer::SetDisplayRect(const QRect&) {}
+
+void TMediaPlayer::SetDisplayRect(const QRect& rect) {
+    if (!engine_ || !hasVideo_) {
+        return;
+    }
+    const QSize size = rect.width() == 0 || rect.height() == 0 ? naturalSize_ : rect.size();
+    displayRect_ = QRect(rect.topLeft(), size);
+    if (surface_) {
+        surface_->setGeometry(displayRect_);
+    }
+}
+
 std::optional<QRect> TMediaPlayer::DisplayRect() const {
-    return std::nullopt;
+    if (!engine_ || !hasVideo_) {
+        return std::nullopt;
+    }
+    return displayRect_;
 }
+
 bool TMediaPlayer::HasVideo() const {
-    return false;
+    return engine_ && hasVideo_;
 }
+
 QSize TMediaPlayer::NaturalSize() const {
-    return {};
+    return engine_ ? naturalSize_ : QSize();
+}
+
+void TMediaPlayer::AttachSurface() {
+    if (surface_ && surface_->parentWidget() != display_) {
+        delete surface_.data();
+    }
+    if (!surface_) {
+        surface_ = new gst::VideoSurface(display_);
+    }
+    surface_->setGeometry(displayRect_);
+    surface_->show();
+    if (driverWindow_) {
+        driverWindow_->hide();
+    }
+    if (!lastFrame_.isNull()) {
+        surface_->Present(lastFrame_);
+    }
+}
+
+void TMediaPlayer::OnFrameReady() {
+    std::optional<gst::Frame> frame = engine_->TakeFrame();
+    if (!frame || frame->flushEpoch < minFlushEpoch_) {
+        return; // nothing, or a picture from before the newest seek
+    }
+    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
+    const std::int32_t position = std::clamp(units.FromNs(frame->streamTimeNs), 0, length_);
+    if (awaitedRequestId_ == 0 && positionFollowsFrames_) {
+        position_ = position;
+    }
+    Present(frame->image, position);
+}
+
+void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
+    lastFrame_ = frame;
+    if (surface_) {
+        surface_->Present(frame);
+    } else {
+        if (!driverWindow_) {
+            driverWindow_ = std::make_unique<gst::DriverWindow>();
+            connect(driverWindow_.get(), &gst::DriverWindow::StopRequested, this,
+                    &TMediaPlayer::OnDriverWindowStop);
+        }
+        driverWindow_->Present(frame, driverWindowMode_ && driverWindowMode_());
+    }
+    emit FramePresented(position);
+}
+
+void TMediaPlayer::OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch) {
+    if (awaitedRequestId_ != 0 && id >= awaitedRequestId_) {
+        awaitedRequestId_ = 0;
+        minFlushEpoch_ = flushEpoch;
+    }
+}
+
+void TMediaPlayer::OnCompleted(std::uint64_t playId) {
+    if (!noticePending_ || playId != playId_) {
+        return; // a play that was superseded or aborted already has its notice
+    }
+    mode_ = Mode::Stopped;
+    position_ = playEnd_;
+    positionFollowsFrames_ = false;
+    EndNotice(nvSuccessful);
+    if (driverWindow_ && !surface_) {
+        driverWindow_->hide();
+    }
+}
+
+void TMediaPlayer::OnFailed(std::uint64_t playId) {
+    mode_ = Mode::Stopped;
+    if (noticePending_ && (playId == playId_ || playId == 0)) {
+        EndNotice(nvFailure);
+    }
+}
+
+void TMediaPlayer::OnDriverWindowStop() {
+    if (engine_) {
+        Stop();
+    }
+    driverWindow_->hide();
 }
 
 } // namespace reelvane

@@ -7,6 +7,7 @@
 //
 // Commands that fail on a closed device throw EMCIDeviceError("No MCI device open").
 // A failed open throws EMCIDeviceError with the engine's message and leaves the device closed.
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -23,7 +24,9 @@ namespace reelvane {
 
 namespace gst {
 class Engine;
-}
+class VideoSurface;
+class DriverWindow;
+} // namespace gst
 
 class TMediaPlayer : public QObject {
     Q_OBJECT
@@ -42,14 +45,15 @@ public:
     void SetDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
     bool AutoRewind() const { return false; }
 
-    // Asked by the driver's own window when it presents a picture: true means a normal window
-    // of natural size, false (or unset) full screen.
+    // How the driver's own window presents, asked each time it appears: true for a normal
+    // window of the picture's natural size, false (or no function) for full screen.
     void SetDriverWindowMode(std::function<bool()> windowed) {
-        driverWindowed_ = std::move(windowed);
+        driverWindowMode_ = std::move(windowed);
     }
 
     // open: closes an open device first, attaches a remembered display if the file has video,
-    // notes the natural size, does not play. Waits until the file is ready.
+    // notes the natural size, does not play. Waits until the file is ready (at most 10 s).
+    // Only an absolute path to an existing regular file is accepted.
     void Open();
     // close: nothing when closed; keeps Display.
     void Close();
@@ -57,14 +61,18 @@ public:
 
     // play: from the start position (when set) or the current position, to the end position
     // (when set) or the end; an end below the start plays backwards. Set positions serve one
-    // play and are then cleared. Returns at once; completion arrives through OnNotify.
+    // play and are then cleared. Returns at once; completion arrives through OnNotify, and
+    // afterwards Position() is the play's end position (the length when played to the end).
     void Play();
-    // resume: continues a paused play; on a device that is not paused, plays as above.
+    // resume: continues a paused play (set positions stay pending); on a device that is not
+    // paused, plays as above.
     void Resume();
     // pause: pauses when playing, resumes when paused; a stopped device is left alone.
     void Pause();
     void Stop();
-    // seek: leaves the device stopped at n (clamped to 0 .. length-1), frame n shown.
+    // seek: leaves the device stopped at n (clamped to 0 .. length; at the length the last
+    // frame is shown), frame n shown. Position() is n at once; the picture follows. Seeks
+    // arriving faster than the engine carries them out replace each other.
     void Seek(std::int32_t n);
 
     std::int32_t Length() const;
@@ -86,7 +94,9 @@ public:
     bool HasVideo() const;
     QSize NaturalSize() const;
 
-    // The notice value of the latest completion notice (nvSuccessful ... nvFailure).
+    // The notice value of the latest notice (nvSuccessful ... nvFailure). Every play and
+    // resume gets exactly one notice: successful at its end, superseded by a later play or
+    // resume, aborted by stop, seek, close or the driver's window, failure on an engine error.
     int NotifyValue() const { return notifyValue_; }
 
 signals:
@@ -96,14 +106,61 @@ signals:
     void FramePresented(std::int32_t position);
 
 private:
+    enum class Mode { Stopped, Playing, Paused };
+
     void RequireOpen() const;
+    void StartPlay(std::int32_t from, std::int32_t to);
+    // Ends the outstanding notice (if any) with `value`.
+    void EndNotice(TMPNotifyValues value);
+    void PostNotice(TMPNotifyValues value);
+    std::uint64_t Send(bool withSeek, bool playing, std::int64_t startNs = 0,
+                       std::int64_t stopNs = -1, double rate = 1.0, bool isPlay = false);
+    std::int64_t SeekTimeNs(std::int32_t position) const;
+    void AttachSurface();
+    void Present(const QImage& frame, std::int32_t position);
+    void OnFrameReady();
+    void OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch);
+    void OnCompleted(std::uint64_t playId);
+    void OnFailed(std::uint64_t playId);
+    void OnDriverWindowStop();
 
     QString fileName_;
-    std::function<bool()> driverWindowed_;
+    std::function<bool()> driverWindowMode_;
     TMPDeviceTypes deviceType_ = dtAutoSelect;
     int notifyValue_ = 0;
     std::unique_ptr<gst::Engine> engine_;
-    friend class gst::Engine;
+    std::uint64_t openSerial_ = 0;
+
+    // The device's own state, so status calls answer at once.
+    Mode mode_ = Mode::Stopped;
+    bool isAvi_ = false;
+    bool hasVideo_ = false;
+    QSize naturalSize_;
+    std::int32_t length_ = 0;
+    std::int64_t durationNs_ = 0;
+    std::int32_t position_ = 0;
+    bool positionFollowsFrames_ = false;
+    std::optional<std::int32_t> startPos_;
+    std::optional<std::int32_t> endPos_;
+    int framesPerSecondNum_ = 25;
+    int framesPerSecondDen_ = 1;
+
+    // Requests to the engine: the newest one carrying a seek not yet carried out, and the
+    // flush epoch below which frames belong to the time before it.
+    std::uint64_t nextRequestId_ = 0;
+    std::uint64_t awaitedRequestId_ = 0;
+    std::uint64_t minFlushEpoch_ = 0;
+
+    // The play whose notice is outstanding.
+    bool noticePending_ = false;
+    std::uint64_t playId_ = 0;
+    std::int32_t playEnd_ = 0;
+
+    QPointer<QWidget> display_;
+    QRect displayRect_;
+    QPointer<gst::VideoSurface> surface_;
+    std::unique_ptr<gst::DriverWindow> driverWindow_;
+    QImage lastFrame_;
 };
 
 } // namespace reelvane

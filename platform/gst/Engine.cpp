@@ -1,0 +1,412 @@
+#include "platform/gst/Engine.h"
+
+#include "platform/gst/FrameImage.h"
+#include "platform/gst/LocalOnly.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace reelvane::gst {
+
+struct Engine::Impl {
+    Engine* owner = nullptr;
+    GstElement* pipeline = nullptr;
+    GstBus* bus = nullptr;
+    std::mutex elementsMutex;
+    GstElement* appsink = nullptr; // the first video stream's sink, made in pad-added
+    std::atomic<std::uint64_t> flushEpoch{0};
+
+    std::mutex frameMutex;
+    std::optional<Frame> frame;
+    bool frameAnnounced = false;
+
+    // Worker state, guarded by mutex.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool quit = false;
+    std::deque<GstMessage*> messages;
+    std::uint64_t requestId = 0;
+    std::uint64_t appliedId = 0;
+    std::optional<SeekRequest> pendingSeek;
+    bool playing = false;
+    std::thread worker;
+
+    // Worker thread only: the play whose end is awaited.
+    guint32 playSeqnum = GST_SEQNUM_INVALID;
+    std::uint64_t playId = 0;
+
+    void Build(const QString& path);
+    void Preroll(std::chrono::milliseconds timeout);
+    void ReadInfo(MediaInfo& info);
+    void Run();
+    void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
+    void Handle(GstMessage* message);
+    void Deliver(GstSample* sample);
+
+    static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
+    static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
+    static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
+    static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
+};
+
+namespace {
+
+QString ErrorText(GstMessage* message) {
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    QString text = QString::fromUtf8(error != nullptr ? error->message : "Unknown error code");
+    g_clear_error(&error);
+    g_free(debug);
+    return text;
+}
+
+// Adds `names` as a chain fed by `pad`, sinks first into their running state.
+void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const char*> names) {
+    std::vector<GstElement*> chain;
+    for (const char* name : names) {
+        GstElement* element = gst_element_factory_make(name, nullptr);
+        if (element == nullptr) {
+            return; // the stream stays unlinked; the demuxer reports it
+        }
+        chain.push_back(element);
+    }
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        gst_bin_add(GST_BIN(pipeline), chain[i]);
+        if (i > 0) {
+            gst_element_link(chain[i - 1], chain[i]);
+        }
+    }
+    for (auto element = chain.rbegin(); element != chain.rend(); ++element) {
+        gst_element_sync_state_with_parent(*element);
+    }
+    GstPad* sinkPad = gst_element_get_static_pad(chain.front(), "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+}
+
+} // namespace
+
+void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr) {
+        caps = gst_pad_query_caps(pad, nullptr);
+    }
+    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const bool video = g_str_has_prefix(media, "video/");
+    const bool audio = g_str_has_prefix(media, "audio/");
+    gst_caps_unref(caps);
+
+    std::lock_guard lock(impl->elementsMutex);
+    if (video && impl->appsink == nullptr) {
+        GstElement* sink = gst_element_factory_make("appsink", nullptr);
+        GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
+        g_object_set(sink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
+        gst_caps_unref(bgrx);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &Impl::OnNewSample;
+        callbacks.new_preroll = &Impl::OnNewPreroll;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, impl, nullptr);
+        GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Impl::OnFlush, impl, nullptr);
+        gst_object_unref(sinkPad);
+        GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        gst_bin_add_many(GST_BIN(impl->pipeline), convert, sink, nullptr);
+        gst_element_link(convert, sink);
+        gst_element_sync_state_with_parent(sink);
+        gst_element_sync_state_with_parent(convert);
+        GstPad* convertPad = gst_element_get_static_pad(convert, "sink");
+        gst_pad_link(pad, convertPad);
+        gst_object_unref(convertPad);
+        impl->appsink = sink;
+    } else if (audio) {
+        AddChain(impl->pipeline, pad, {"audioconvert", "audioresample", "autoaudiosink"});
+    } else {
+        // Streams we do not show (a second picture, subtitles) still need a sink, or the
+        // demuxer stops on an unlinked pad.
+        AddChain(impl->pipeline, pad, {"fakesink"});
+    }
+}
+
+GstFlowReturn Engine::Impl::OnNewSample(GstAppSink* sink, gpointer self) {
+    if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
+        static_cast<Impl*>(self)->Deliver(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn Engine::Impl::OnNewPreroll(GstAppSink* sink, gpointer self) {
+    if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
+        static_cast<Impl*>(self)->Deliver(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+GstPadProbeReturn Engine::Impl::OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
+        ++static_cast<Impl*>(self)->flushEpoch;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+        std::lock_guard lock(impl->mutex);
+        impl->messages.push_back(message);
+        impl->wake.notify_one();
+        return GST_BUS_DROP; // the worker unrefs it
+    }
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void Engine::Impl::Deliver(GstSample* sample) {
+    Frame delivered;
+    delivered.image = ImageOfSample(sample);
+    if (delivered.image.isNull()) {
+        return;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    guint64 streamTime = GST_CLOCK_TIME_NONE;
+    if (segment != nullptr && GST_CLOCK_TIME_IS_VALID(pts)) {
+        streamTime = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
+    }
+    delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
+    delivered.flushEpoch = flushEpoch.load();
+    bool announce = false;
+    {
+        std::lock_guard lock(frameMutex);
+        frame = std::move(delivered);
+        announce = !frameAnnounced;
+        frameAnnounced = true;
+    }
+    if (announce) {
+        emit owner->FrameReady();
+    }
+}
+
+void Engine::Impl::Build(const QString& path) {
+    pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+    if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
+        throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
+    }
+    g_object_set(source, "location", path.toUtf8().constData(), nullptr);
+    GuardDecodebin(decoder);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
+    gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
+    gst_element_link(source, decoder);
+    bus = gst_element_get_bus(pipeline);
+}
+
+void Engine::Impl::Preroll(std::chrono::milliseconds timeout) {
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_SUCCESS) {
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) {
+            throw std::runtime_error("The media engine did not get the file ready in time");
+        }
+        const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            bus, GstClockTime(leftNs),
+            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS));
+        if (message == nullptr) {
+            continue;
+        }
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        const bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
+        if (type == GST_MESSAGE_ERROR) {
+            const QString text = ErrorText(message);
+            gst_message_unref(message);
+            throw std::runtime_error(text.toStdString());
+        }
+        gst_message_unref(message);
+        if (type == GST_MESSAGE_EOS || fromPipeline) {
+            return;
+        }
+    }
+}
+
+void Engine::Impl::ReadInfo(MediaInfo& info) {
+    gint64 duration = 0;
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration)) {
+        info.durationNs = duration;
+    }
+    std::lock_guard lock(elementsMutex);
+    if (appsink == nullptr) {
+        return;
+    }
+    GstPad* pad = gst_element_get_static_pad(appsink, "sink");
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+        GstVideoInfo video;
+        if (gst_video_info_from_caps(&video, caps)) {
+            info.hasVideo = true;
+            info.naturalSize = QSize(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video));
+            if (GST_VIDEO_INFO_FPS_N(&video) > 0 && GST_VIDEO_INFO_FPS_D(&video) > 0) {
+                info.framesPerSecondNum = GST_VIDEO_INFO_FPS_N(&video);
+                info.framesPerSecondDen = GST_VIDEO_INFO_FPS_D(&video);
+            }
+        }
+        gst_caps_unref(caps);
+    }
+    gint64 frames = 0;
+    if (gst_pad_peer_query_duration(pad, GST_FORMAT_DEFAULT, &frames) && frames > 0) {
+        info.frameCount = frames;
+    }
+    gst_object_unref(pad);
+}
+
+Engine::Engine(const QString& path, std::chrono::milliseconds timeout)
+    : impl_(std::make_unique<Impl>()) {
+    EnsureInitialised();
+    impl_->owner = this;
+    try {
+        impl_->Build(path);
+        impl_->Preroll(timeout);
+        impl_->ReadInfo(info_);
+    } catch (...) {
+        if (impl_->pipeline != nullptr) {
+            gst_element_set_state(impl_->pipeline, GST_STATE_NULL);
+            gst_object_unref(impl_->pipeline);
+        }
+        if (impl_->bus != nullptr) {
+            gst_object_unref(impl_->bus);
+        }
+        throw;
+    }
+    // From now on the worker hears the bus; what preroll left there is of no use.
+    gst_bus_set_flushing(impl_->bus, TRUE);
+    gst_bus_set_flushing(impl_->bus, FALSE);
+    gst_bus_set_sync_handler(impl_->bus, &Impl::OnBusMessage, impl_.get(), nullptr);
+    impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+}
+
+Engine::~Engine() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->quit = true;
+        impl_->wake.notify_one();
+    }
+    impl_->worker.join();
+    gst_element_set_state(impl_->pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(impl_->bus, nullptr, nullptr, nullptr);
+    for (GstMessage* message : impl_->messages) {
+        gst_message_unref(message);
+    }
+    gst_object_unref(impl_->bus);
+    gst_object_unref(impl_->pipeline);
+}
+
+void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requestId = id;
+    if (seek) {
+        impl_->pendingSeek = seek;
+    }
+    impl_->playing = playing;
+    impl_->wake.notify_one();
+}
+
+std::optional<Frame> Engine::TakeFrame() {
+    std::lock_guard lock(impl_->frameMutex);
+    impl_->frameAnnounced = false;
+    std::optional<Frame> taken = std::move(impl_->frame);
+    impl_->frame.reset();
+    return taken;
+}
+
+std::optional<std::int64_t> Engine::QueryPositionNs() const {
+    gint64 position = 0;
+    if (gst_element_query_position(impl_->pipeline, GST_FORMAT_TIME, &position)) {
+        return position;
+    }
+    return std::nullopt;
+}
+
+void Engine::Impl::Run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        wake.wait(lock, [this] { return quit || !messages.empty() || requestId != appliedId; });
+        if (quit) {
+            return;
+        }
+        if (!messages.empty()) {
+            GstMessage* message = messages.front();
+            messages.pop_front();
+            lock.unlock();
+            Handle(message);
+            gst_message_unref(message);
+            lock.lock();
+            continue;
+        }
+        const std::uint64_t id = requestId;
+        const std::optional<SeekRequest> seek = std::move(pendingSeek);
+        pendingSeek.reset();
+        const bool run = playing;
+        appliedId = id;
+        lock.unlock();
+        Apply(seek, run, id);
+        lock.lock();
+    }
+}
+
+void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id) {
+    // Hold still before seeking, so a seek never lets frames run on.
+    if (!run) {
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    }
+    if (seek) {
+        const Segment& segment = seek->segment;
+        GstEvent* event = gst_event_new_seek(
+            segment.rate, GST_FORMAT_TIME,
+            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+            segment.startNs, GST_SEEK_TYPE_SET, segment.stopNs);
+        const guint32 seqnum = gst_event_get_seqnum(event);
+        playSeqnum = seek->isPlay ? seqnum : GST_SEQNUM_INVALID;
+        playId = seek->isPlay ? seek->playId : 0;
+        gst_element_send_event(pipeline, event);
+    }
+    if (run) {
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    }
+    emit owner->RequestApplied(id, flushEpoch.load());
+}
+
+void Engine::Impl::Handle(GstMessage* message) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        // An end from a play that a later seek replaced carries that play's seqnum.
+        if (playId != 0 && gst_message_get_seqnum(message) == playSeqnum) {
+            const std::uint64_t ended = playId;
+            playId = 0;
+            gst_element_set_state(pipeline, GST_STATE_PAUSED);
+            emit owner->Completed(ended);
+        }
+        return;
+    }
+    const std::uint64_t failed = playId;
+    playId = 0;
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    emit owner->Failed(failed, ErrorText(message));
+}
+
+} // namespace reelvane::gst

@@ -1,0 +1,86 @@
+#pragma once
+// The engine under TMediaPlayer: one open file as a GStreamer pipeline
+// (filesrc ! decodebin, video to an appsink as BGRx, sound to the audio output), a worker
+// thread that carries out seeks and state changes, and the hand-off of decoded frames.
+// This header shows no GStreamer type, so the facade stays free of it.
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace reelvane::gst {
+
+struct MediaInfo {
+    bool hasVideo = false;
+    QSize naturalSize;
+    std::int64_t durationNs = 0;
+    int framesPerSecondNum = 0; // 0 when the picture has no fixed rate
+    int framesPerSecondDen = 1;
+    std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
+};
+
+// A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks
+// the stream had gone through when the picture arrived.
+struct Frame {
+    QImage image;
+    std::int64_t streamTimeNs = 0;
+    std::uint64_t flushEpoch = 0;
+};
+
+// A flushing, exact seek: rate 1 from startNs to stopNs (-1: to the end), or rate -1 from
+// stopNs down to startNs.
+struct Segment {
+    std::int64_t startNs = 0;
+    std::int64_t stopNs = -1;
+    double rate = 1.0;
+};
+
+struct SeekRequest {
+    Segment segment;
+    // A play seek reports its end through Completed(playId); a plain seek reports nothing.
+    bool isPlay = false;
+    std::uint64_t playId = 0;
+};
+
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    // Builds the pipeline for a local file and waits until it has prerolled. Throws
+    // std::runtime_error with the engine's message when that fails or takes too long.
+    Engine(const QString& path, std::chrono::milliseconds timeout);
+    ~Engine() override;
+
+    const MediaInfo& Info() const { return info_; }
+
+    // Asks the worker for an optional seek followed by running (playing) or holding still.
+    // Returns at once. Requests not yet carried out are replaced: the newest wins, and a seek
+    // not yet carried out is dropped only when a newer seek replaces it.
+    void Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing);
+
+    // The newest frame not yet taken (older ones were dropped).
+    std::optional<Frame> TakeFrame();
+    // The pipeline's own position: only used for files without a picture.
+    std::optional<std::int64_t> QueryPositionNs() const;
+
+signals:
+    // Emitted from the streaming thread when a frame waits in TakeFrame (once until taken).
+    void FrameReady();
+    // Request `id` (and every earlier one) has been carried out; frames from before it have
+    // a flush epoch below `flushEpoch`.
+    void RequestApplied(quint64 id, quint64 flushEpoch);
+    // The play seek `playId` reached its end.
+    void Completed(quint64 playId);
+    // The engine reported an error while `playId` (0: none) was running.
+    void Failed(quint64 playId, const QString& message);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    MediaInfo info_;
+};
+
+} // namespace reelvane::gst

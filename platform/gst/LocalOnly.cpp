@@ -1,0 +1,62 @@
+#include "platform/gst/LocalOnly.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace reelvane::gst {
+
+namespace {
+
+// decodebin's answer values for autoplug-select (GstAutoplugSelectResult is not in the public
+// headers).
+enum AutoplugSelectResult { kAutoplugTry = 0, kAutoplugExpose = 1, kAutoplugSkip = 2 };
+
+bool KlassIsForbidden(const char* klass, const char* name) {
+    if (klass == nullptr) {
+        return false;
+    }
+    if (std::strstr(klass, "Network") != nullptr || std::strstr(klass, "Adaptive") != nullptr) {
+        return true;
+    }
+    // Our own pipelines create filesrc themselves; every other source is a way out.
+    return std::strstr(klass, "Source") != nullptr && std::strcmp(name, "filesrc") != 0;
+}
+
+int OnAutoplugSelect(GstElement*, GstPad*, GstCaps*, GstElementFactory* factory, gpointer) {
+    return IsForbiddenFactory(factory) ? kAutoplugSkip : kAutoplugTry;
+}
+
+} // namespace
+
+bool IsForbiddenFactory(GstElementFactory* factory) {
+    const char* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    // decodebin works on the stream filesrc gives it; it never needs a source of its own.
+    return klass != nullptr &&
+           (std::strstr(klass, "Source") != nullptr || std::strstr(klass, "Network") != nullptr ||
+            std::strstr(klass, "Adaptive") != nullptr);
+}
+
+void EnsureInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        GstRegistry* registry = gst_registry_get();
+        GList* features = gst_registry_get_feature_list(registry, GST_TYPE_ELEMENT_FACTORY);
+        for (GList* item = features; item != nullptr; item = item->next) {
+            auto* factory = GST_ELEMENT_FACTORY(item->data);
+            const char* klass =
+                gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+            const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+            if (KlassIsForbidden(klass, name)) {
+                gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(factory));
+            }
+        }
+        gst_plugin_feature_list_free(features);
+    });
+}
+
+void GuardDecodebin(GstElement* decodebin) {
+    g_signal_connect(decodebin, "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
+}
+
+} // namespace reelvane::gst

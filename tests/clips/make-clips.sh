@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Generates the test clips into the given folder; clips already there are kept.
+#   make-clips.sh DIR           the small clips the device tests use
+#   make-clips.sh DIR --bench   also h264-1080p.mov, the large clip of the device benchmark
+#
+# Every picture carries its own frame number: the top 160x96 is a 5x3 grid of 32x32 cells,
+# cell 0 always white, cell 1 always black, cells 2..14 the bits 0..12 of the frame number
+# (white = 1). Large black and white cells survive every lossy codec used here. The bottom
+# strip is a colour that changes from frame to frame. tests/support/FrameCode reads it back.
+#
+# Clips (160x120, 25 fps, 50 frames = 2 s unless noted):
+#   mjpeg.avi        Motion JPEG in AVI
+#   cinepak.avi      Cinepak in AVI
+#   msvideo1.avi     Microsoft Video 1 in AVI
+#   raw.avi          uncompressed BGR in AVI
+#   sound.avi        Motion JPEG with 16-bit PCM sound
+#   audio-only.avi   PCM sound only, no picture
+#   h264.mov         H.264 in QuickTime, GOP 12 (a step back crosses a keyframe)
+#   mjpeg.mov        Motion JPEG in QuickTime
+#   empty.avi        zero bytes
+#   text.avi         a text file
+#   truncated.avi    the first part of mjpeg.avi
+#   nodecoder.avi    mjpeg.avi with its video fourcc changed to one nothing decodes
+#   playlist.avi     an HLS playlist pointing at a local web address
+#   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
+set -euo pipefail
+dir=$1
+bench=${2:-}
+mkdir -p "$dir"
+cd "$dir"
+
+# The frame code as ffmpeg geq expressions, evaluated per pixel at 160x120.
+cell='(floor(X/32)+5*floor(Y/32))'
+bit="if(eq($cell,0),255,if(eq($cell,1),0,255*mod(floor(N/pow(2,$cell-2)),2)))"
+code() { # strip colour expression for one channel
+  echo "if(lt(Y,96),$bit,$1)"
+}
+pattern="geq=r='$(code 'mod(N*37+40,256)')':g='$(code 'mod(N*91+90,256)')':b='$(code 'mod(N*53+160,256)')'"
+source_args=(-f lavfi -i "color=black:size=160x120:rate=25:duration=2,format=rgb24,$pattern")
+
+mk() { # name, ffmpeg output args...
+  local name=$1
+  shift
+  [ -s "$name" ] && return 0
+  ffmpeg -loglevel error -y "$@" "$name.tmp.${name##*.}"
+  mv "$name.tmp.${name##*.}" "$name"
+}
+
+mk mjpeg.avi "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
+mk cinepak.avi "${source_args[@]}" -c:v cinepak
+mk msvideo1.avi "${source_args[@]}" -c:v msvideo1
+mk raw.avi "${source_args[@]}" -c:v rawvideo -pix_fmt bgr24
+mk sound.avi "${source_args[@]}" -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 \
+  -c:v mjpeg -q:v 2 -pix_fmt yuvj420p -c:a pcm_s16le
+mk audio-only.avi -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 -c:a pcm_s16le
+mk h264.mov "${source_args[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -keyint_min 12 \
+  -sc_threshold 0 -pix_fmt yuv420p
+mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
+
+[ -e empty.avi ] || : >empty.avi
+[ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi
+[ -s truncated.avi ] || head -c 20000 mjpeg.avi >truncated.avi
+[ -s nodecoder.avi ] || perl -0777 -pe 's/MJPG/QZXW/g' mjpeg.avi >nodecoder.avi
+[ -s playlist.avi ] || cat >playlist.avi <<'PLAYLIST'
+#EXTM3U
+#EXT-X-VERSION:3
+#EXT-X-TARGETDURATION:2
+#EXT-X-MEDIA-SEQUENCE:0
+#EXTINF:2.0,
+http://127.0.0.1:9/segment0.ts
+#EXT-X-ENDLIST
+PLAYLIST
+
+if [ "$bench" = "--bench" ]; then
+  mk h264-1080p.mov -f lavfi \
+    -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
+    -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
+fi
