@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QtEndian>
@@ -17,6 +18,13 @@ std::uint32_t U32(const QByteArray& bytes, int at) {
 }
 std::uint16_t U16(const QByteArray& bytes, int at) {
     return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+// Types a name into the open save dialog's name box, as the user would.
+void TypeFileName(QFileDialog* dialog, const QString& path) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(path);
 }
 
 class CaptureTest : public LauncherTest {
@@ -38,7 +46,7 @@ protected:
             if (offered) {
                 *offered = save->selectedFiles().value(0);
             }
-            save->selectFile(path);
+            TypeFileName(save, path);
             static_cast<QDialog*>(save)->accept();
         };
     }
@@ -141,7 +149,7 @@ TEST_F(CaptureTest, AFileThatCannotBeCreatedIsReportedAndNothingIsLeft) {
     answerer
         .Then([path](QWidget* dialog) {
             auto* save = qobject_cast<QFileDialog*>(dialog);
-            save->selectFile(path);
+            TypeFileName(save, path);
             static_cast<QDialog*>(save)->done(QDialog::Accepted); // past the dialog's own checks, as a typed name
         })
         .AcceptMessageBox();
