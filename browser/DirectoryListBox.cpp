@@ -45,25 +45,27 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 }
 
 void TDirectoryListBox::SetDirectory(const QString& directory) {
-    if (directory.isEmpty())
-        return;
-    const QString wanted = Normalized(directory);
-    const QString target = NearestExisting(wanted);
-    if (target == directory_) {
-        // An entry that vanished since it was listed: show the folder as it is now.
-        if (wanted != target)
-            Update();
-        return;
-    }
-    directory_ = target;
-    Update();
-    emit DirectoryChanged(directory_);
+    if (!directory.isEmpty())
+        Go(Normalized(directory), false);
 }
 
 void TDirectoryListBox::Update() {
+    Go(directory_, true);
+}
+
+void TDirectoryListBox::Go(const QString& wanted, bool reread) {
+    const QString target = NearestExisting(wanted);
+    const bool changed = target != directory_;
+    // Going to the current folder does nothing, unless the entry asked for vanished since it
+    // was listed: then the list shows the folder as it is now.
+    if (!changed && !reread && wanted == target)
+        return;
+    directory_ = target;
     Fill();
     if (fileList_)
         fileList_->SetDirectory(directory_);
+    if (changed)
+        emit DirectoryChanged(directory_);
 }
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
@@ -112,6 +114,7 @@ void TDirectoryListBox::Open(const QListWidgetItem* item) {
     if (!item)
         return;
     const QString path = item->data(PathRole).toString();
+    // Opening the current folder's own entry reads it again, a way to see new files.
     if (path == directory_) {
         Update();
     } else {

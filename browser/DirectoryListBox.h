@@ -23,7 +23,8 @@ public:
     // Goes to `directory` (made absolute and clean); a folder that does not exist (any more)
     // gives way to its nearest existing parent. Setting the current folder again does nothing.
     void SetDirectory(const QString& directory);
-    // Reads the current folder again, and refills the linked file list.
+    // Reads the current folder again (moving up if it vanished), and refills the linked file
+    // list.
     void Update();
 
     void SetFileList(TFileListBox* fileList);
@@ -45,6 +46,7 @@ protected:
 
 private:
     void Open(const QListWidgetItem* item);
+    void Go(const QString& wanted, bool reread);
     void Fill();
 
     QString directory_;

@@ -43,6 +43,16 @@ template <typename Visit> void ForEachEntry(const QString& directory, Visit visi
     }
 }
 
+QCollator NameCollator() {
+    // The C locale (LANG=C.UTF-8 is common) collates by code point and cannot ignore case;
+    // English collation is the neutral order users expect there.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 } // namespace
 
 TFileMask::TFileMask(const QString& mask) {
@@ -116,8 +126,7 @@ QStringList ListSubdirectories(const QString& directory) {
 }
 
 void SortNames(QStringList& names) {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameCollator();
     // One sort key per name: comparing keys is far cheaper than collating each pair.
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(names.size()));
