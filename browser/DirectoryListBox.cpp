@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 
 namespace reelvane {
@@ -39,8 +40,6 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setItemDelegate(new TBrowserItemDelegate(ItemHeight, kIndent, this));
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { Open(item); });
     SetDirectory(QDir::currentPath());
 }
 
@@ -120,6 +119,12 @@ void TDirectoryListBox::Open(const QListWidgetItem* item) {
     } else {
         SetDirectory(path);
     }
+}
+
+void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Open(itemAt(event->position().toPoint()));
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {

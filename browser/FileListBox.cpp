@@ -38,7 +38,7 @@ void TFileListBox::SetItemIndex(int index) {
     if (index < -1 || index >= count() || index == ItemIndex())
         return;
     if (index == -1) {
-        selectionModel()->clearSelection();
+        selectionModel()->clear();
         return;
     }
     const QModelIndex target = model()->index(index, 0);
@@ -100,6 +100,14 @@ void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     // Anywhere in the list, as the classic control does; the handler plays the highlight.
     if (event->button() == Qt::LeftButton && OnDblClick)
         OnDblClick(this);
+}
+
+void TFileListBox::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    // The view puts its cursor on the first row when it gains focus; with nothing highlighted
+    // that would make the first Down key skip the first item.
+    if (ItemIndex() == -1)
+        selectionModel()->clearCurrentIndex();
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
