@@ -58,12 +58,17 @@ void TDriveComboBox::showPopup() {
         const QString selected = Drive();
         volumes_ = ReadVolumes();
         Fill();
-        for (size_t i = 0; i < volumes_.size(); ++i) {
-            if (volumes_[i].MountPoint == selected)
-                setCurrentIndex(int(i));
-        }
         if (dirList_)
             dirList_->SetVolumes(volumes_);
+        int index = -1;
+        for (size_t i = 0; i < volumes_.size(); ++i) {
+            if (volumes_[i].MountPoint == selected)
+                index = int(i);
+        }
+        // A volume that went away leaves the selection on whatever now holds the folder.
+        if (index < 0 && dirList_)
+            index = VolumeOf(dirList_->Directory(), volumes_);
+        setCurrentIndex(index);
     }
     QComboBox::showPopup();
 }

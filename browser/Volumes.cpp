@@ -81,7 +81,11 @@ bool IsAtOrUnder(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// Mounts inside hidden folders (document portals, caches under a home) are the desktop's
+// plumbing, not places a user picks.
 bool InUserPlace(const QString& mountPoint) {
+    if (mountPoint.contains(QLatin1String("/.")))
+        return false;
     static const QStringList places = {QStringLiteral("/home"), QStringLiteral("/media"),
                                        QStringLiteral("/mnt"), QStringLiteral("/run/media")};
     for (const QString& place : places) {

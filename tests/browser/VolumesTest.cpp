@@ -22,6 +22,7 @@ const char* const kDesktop =
     "47 28 8:2 /srv/clips /media/clips rw - ext4 /dev/sda2 rw\n"
     "48 28 0:43 / /srv/data rw - ext4 /dev/sdc1 rw\n"
     "not a mount line\n"
+    "50 40 0:45 / /home/ann/.cache/doc rw - fuse.sshfs host:/x rw\n"
     "49 28 0:44 / /mnt/cd\\134backup rw - udf /dev/sr1 rw\n";
 
 // Root and home as subvolumes of one btrfs file system, and a whole-disk bind duplicate.
