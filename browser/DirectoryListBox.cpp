@@ -4,7 +4,6 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderScan.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -133,6 +132,10 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+TFileListBox* TDirectoryListBox::FileList() const {
+    return fileList_;
 }
 
 } // namespace reelvane

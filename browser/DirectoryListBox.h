@@ -6,6 +6,7 @@
 #include "browser/Volumes.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <vector>
 
 namespace reelvane {
@@ -28,7 +29,7 @@ public:
     void Update();
 
     void SetFileList(TFileListBox* fileList);
-    TFileListBox* FileList() const { return fileList_; }
+    TFileListBox* FileList() const;
 
     // The volumes whose mount points start the folder chain.
     void SetVolumes(std::vector<TVolume> volumes);
@@ -52,7 +53,7 @@ private:
 
     QString directory_;
     std::vector<TVolume> volumes_;
-    TFileListBox* fileList_ = nullptr;
+    QPointer<TFileListBox> fileList_;
 };
 
 } // namespace reelvane

@@ -21,7 +21,6 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
         return;
     dirList_->SetVolumes(volumes_);
     connect(dirList_, &TDirectoryListBox::DirectoryChanged, this, &TDriveComboBox::Follow);
-    connect(dirList_, &QObject::destroyed, this, [this] { dirList_ = nullptr; });
     Follow(dirList_->Directory());
 }
 
@@ -94,6 +93,10 @@ void TDriveComboBox::Fill() {
     clear();
     for (const TVolume& volume : volumes_)
         addItem(VolumeCaption(volume));
+}
+
+TDirectoryListBox* TDriveComboBox::DirList() const {
+    return dirList_;
 }
 
 } // namespace reelvane

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QPointer>
 #include <vector>
 
 namespace reelvane {
@@ -19,7 +20,7 @@ public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
     void SetDirList(TDirectoryListBox* dirList);
-    TDirectoryListBox* DirList() const { return dirList_; }
+    TDirectoryListBox* DirList() const;
 
     // Lists these volumes instead of the system's (also handed to the directory list); the
     // list is then no longer read again when it opens.
@@ -40,7 +41,7 @@ private:
 
     std::vector<TVolume> volumes_;
     bool systemVolumes_ = true;
-    TDirectoryListBox* dirList_ = nullptr;
+    QPointer<TDirectoryListBox> dirList_;
     QHash<QString, QString> lastVisited_; // mount point -> folder
 };
 
