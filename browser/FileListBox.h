@@ -1,7 +1,7 @@
 #pragma once
-// Temporary stand-in; replaced by the real control.
-#include "platform/Errors.h"
-
+// The file list: the names of the files of one folder that match a mask, with a single
+// highlighted item. Item index, item access and change notification behave as the program's
+// handlers expect of the classic file list control.
 #include <QListWidget>
 #include <functional>
 
@@ -10,25 +10,53 @@ namespace reelvane {
 class TFileListBox : public QListWidget {
     Q_OBJECT
 public:
-    using QListWidget::QListWidget;
-    void SetDirectory(const QString& d) { dir_ = d; }
-    QString Directory() const { return dir_; }
-    int ItemIndex() const { return currentRow(); }
-    void SetItemIndex(int i) {
-        if (i < count())
-            setCurrentRow(i);
-    }
+    explicit TFileListBox(QWidget* parent = nullptr);
+
+    // The folder listed. Setting it refills the list (also when it is the same folder), except
+    // before the list was first shown: the folder is then kept and listed at the first show.
+    QString Directory() const { return directory_; }
+    void SetDirectory(const QString& directory);
+
+    // Patterns separated by ";", matched without regard to case. Default "*.avi;*.mov".
+    QString Mask() const { return mask_; }
+    void SetMask(const QString& mask);
+
+    // Position of the highlighted item, or -1. Setting a position past the last item (or below
+    // -1) is refused; -1 removes the highlight. Setting it raises no notification.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
     int Count() const { return count(); }
-    QString Item(int i) const {
-        if (i < 0 || i >= count())
-            throw EStringListError();
-        return item(i)->text();
-    }
+    // The name at `index`; outside the list (-1 included) throws EStringListError.
+    QString Item(int index) const;
+
+    // Raised after every refill, and after a user's mouse or key action that leaves a different
+    // item highlighted than at the last notification. Handlers must not throw.
     std::function<void(TFileListBox*)> OnChange;
     std::function<void(TFileListBox*)> OnDblClick;
 
+    static constexpr int ItemHeight = 16;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
 private:
-    QString dir_;
+    void Refill();
+    void Notify();
+    void NotifyIfUserChanged();
+
+    QString directory_;
+    QString mask_;
+    bool filled_ = false; // the list was filled at least once (first show or later)
+    int notifiedIndex_ = -1;
 };
 
 } // namespace reelvane

@@ -1,0 +1,141 @@
+#include "browser/DirectoryListBox.h"
+
+#include "browser/BrowserItemDelegate.h"
+#include "browser/FileListBox.h"
+#include "browser/FolderScan.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+
+namespace reelvane {
+namespace {
+
+constexpr int kIndent = 8;
+
+QString Normalized(const QString& directory) {
+    return QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+}
+
+// The nearest of `directory` and its parents that is a folder; "/" at the latest.
+QString NearestExisting(QString directory) {
+    while (directory != QLatin1String("/") && !QFileInfo(directory).isDir())
+        directory = QFileInfo(directory).path();
+    return directory;
+}
+
+QString ChildPath(const QString& directory, const QString& name) {
+    return directory.endsWith(QLatin1Char('/')) ? directory + name
+                                                : directory + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListWidget(parent), volumes_(ReadVolumes()) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setItemDelegate(new TBrowserItemDelegate(ItemHeight, kIndent, this));
+    SetDirectory(QDir::currentPath());
+}
+
+void TDirectoryListBox::SetDirectory(const QString& directory) {
+    if (!directory.isEmpty())
+        Go(Normalized(directory), false);
+}
+
+void TDirectoryListBox::Update() {
+    Go(directory_, true);
+}
+
+void TDirectoryListBox::Go(const QString& wanted, bool reread) {
+    const QString target = NearestExisting(wanted);
+    const bool changed = target != directory_;
+    // Going to the current folder does nothing, unless the entry asked for vanished since it
+    // was listed: then the list shows the folder as it is now.
+    if (!changed && !reread && wanted == target)
+        return;
+    directory_ = target;
+    Fill();
+    if (fileList_)
+        fileList_->SetDirectory(directory_);
+    if (changed)
+        emit DirectoryChanged(directory_);
+}
+
+void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
+    fileList_ = fileList;
+    if (fileList_)
+        fileList_->SetDirectory(directory_);
+}
+
+void TDirectoryListBox::SetVolumes(std::vector<TVolume> volumes) {
+    volumes_ = std::move(volumes);
+    Fill();
+}
+
+void TDirectoryListBox::Fill() {
+    // The chain starts at the mount point of the folder's volume, as a drive's list starts
+    // at its root.
+    const int volume = VolumeOf(directory_, volumes_);
+    const QString root = volume >= 0 ? volumes_[size_t(volume)].MountPoint : QStringLiteral("/");
+    QStringList chain = {root};
+    const QString below = directory_.mid(root.size());
+    for (const QString& name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        chain.append(name);
+
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    setUpdatesEnabled(false);
+    clear();
+    QString path;
+    for (int depth = 0; depth < chain.size(); ++depth) {
+        path = depth == 0 ? root : ChildPath(path, chain[depth]);
+        auto* item = new QListWidgetItem(openIcon, chain[depth], this);
+        item->setData(PathRole, path);
+        item->setData(TBrowserItemDelegate::DepthRole, depth);
+    }
+    QListWidgetItem* current = item(count() - 1);
+    for (const QString& name : ListSubdirectories(directory_)) {
+        auto* item = new QListWidgetItem(closedIcon, name, this);
+        item->setData(PathRole, ChildPath(directory_, name));
+        item->setData(TBrowserItemDelegate::DepthRole, int(chain.size()));
+    }
+    setCurrentItem(current);
+    setUpdatesEnabled(true);
+}
+
+void TDirectoryListBox::Open(const QListWidgetItem* item) {
+    if (!item)
+        return;
+    const QString path = item->data(PathRole).toString();
+    // Opening the current folder's own entry reads it again, a way to see new files.
+    if (path == directory_) {
+        Update();
+    } else {
+        SetDirectory(path);
+    }
+}
+
+void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Open(itemAt(event->position().toPoint()));
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Open(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+TFileListBox* TDirectoryListBox::FileList() const {
+    return fileList_;
+}
+
+} // namespace reelvane

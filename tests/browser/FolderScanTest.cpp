@@ -1,0 +1,85 @@
+#include "browser/FolderScan.h"
+#include "BrowserFolders.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace reelvane;
+using reelvane::test::MakeEntries;
+
+TEST(FolderScan, ListsMatchingRegularFilesOnlyInNameOrder) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    MakeEntries(root, {"c.mov", "b.avi", "a.mov", "D.AVI", "e.Mov", "f.avi.txt", "g.mp4",
+                       "h.AVI.bak", "avi", "x.avi/", "sub/z.avi", ".hidden.avi"});
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + "/pipe.avi").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(root + "/b.avi", root + "/link.avi"));
+    ASSERT_TRUE(QFile::link(root + "/missing.avi", root + "/broken.avi"));
+    ASSERT_TRUE(QFile::link(root + "/sub", root + "/folderlink.mov"));
+
+    EXPECT_EQ(ListMatchingFiles(root, TFileMask("*.avi;*.mov")),
+              QStringList({"a.mov", "b.avi", "c.mov", "D.AVI", "e.Mov", "link.avi"}));
+}
+
+TEST(FolderScan, OrderIgnoresCaseAndFollowsTheLocale) {
+    QTemporaryDir dir;
+    MakeEntries(dir.path(), {"fig.mov", "été.avi", "Eagle.AVI", "zoo.mov", "Zebra.avi", "ZOO.avi"});
+    EXPECT_EQ(ListMatchingFiles(dir.path(), TFileMask("*.avi;*.mov")),
+              QStringList({"Eagle.AVI", "été.avi", "fig.mov", "Zebra.avi", "ZOO.avi", "zoo.mov"}));
+}
+
+TEST(FolderScan, MaskPatterns) {
+    const struct {
+        const char* mask;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*.avi;*.mov", "clip.avi", true},
+        {"*.avi;*.mov", "CLIP.MOV", true},
+        {"*.avi;*.mov", "clip.avi.part", false},
+        {"*.avi;*.mov", "clipavi", false},
+        {"*.avi;*.mov", ".avi", true},
+        {" *.avi ; *.mov ", "x.mov", true},
+        {"clip?.*", "clip1.mkv", true},
+        {"clip?.*", "clip12.mkv", false},
+        {"*.mov", "été.MOV", true},
+        {"", "clip.avi", false},
+    };
+    for (const auto& c : cases) {
+        const TFileMask mask(QString::fromUtf8(c.mask));
+        const QByteArray bytes(c.name);
+        EXPECT_EQ(mask.Matches(QString::fromUtf8(c.name)), c.matches) << c.mask << " " << c.name;
+        EXPECT_EQ(mask.Matches(bytes.constData(), size_t(bytes.size())), c.matches)
+            << c.mask << " " << c.name;
+    }
+}
+
+TEST(FolderScan, SubfoldersSortedWithoutCaseAndWithoutHiddenOnes) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    MakeEntries(root, {"beta/", "Alpha/", "Gamma/", ".cache/", "file.avi", "delta.txt"});
+    ASSERT_TRUE(QFile::link(root + "/beta", root + "/Cinema"));
+    ASSERT_TRUE(QFile::link(root + "/nowhere", root + "/dangling"));
+    EXPECT_EQ(ListSubdirectories(root), QStringList({"Alpha", "beta", "Cinema", "Gamma"}));
+}
+
+TEST(FolderScan, FolderThatCannotBeReadListsNothing) {
+    QTemporaryDir dir;
+    MakeEntries(dir.path(), {"gone/a.avi", "gone/sub/", "locked/b.avi", "locked/sub/"});
+    ASSERT_TRUE(QDir(dir.path() + "/gone").removeRecursively());
+    EXPECT_TRUE(ListMatchingFiles(dir.path() + "/gone", TFileMask("*.avi")).isEmpty());
+    EXPECT_TRUE(ListSubdirectories(dir.path() + "/gone").isEmpty());
+    EXPECT_TRUE(ListMatchingFiles(dir.path() + "/gone/a.avi", TFileMask("*.avi")).isEmpty());
+
+    const QString locked = dir.path() + "/locked";
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const bool permissionsBite = geteuid() != 0;
+    const QStringList files = ListMatchingFiles(locked, TFileMask("*.avi"));
+    const QStringList folders = ListSubdirectories(locked);
+    chmod(QFile::encodeName(locked).constData(), 0700);
+    if (!permissionsBite)
+        GTEST_SKIP() << "running as root: permissions do not keep the folder closed";
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(folders.isEmpty());
+}
