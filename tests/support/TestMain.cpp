@@ -1,5 +1,6 @@
 // Test entry for every test binary: a QApplication on the offscreen platform unless a display
 // platform was chosen, so tests can be listed and run without a display.
+#include "platform/Look.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
+    reelvane::ApplyClassicLook(app);
     reelvane::test::InstallModalWatchdog();
     return RUN_ALL_TESTS();
 }
