@@ -240,6 +240,10 @@ void TSlider::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         EndGesture();
     }
+    // The system colours resolve through the palette, so the canvas is out of date.
+    if (event->type() == QEvent::PaletteChange) {
+        Invalidate();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -224,3 +224,14 @@ TEST(SliderPaint, ThumbHeightChangeAfterTheFirstPaintDrawsCleanly) {
     fresh.Show();
     EXPECT_EQ(fixture.Pixels(), fresh.Pixels());
 }
+
+TEST(SliderPaint, SystemColoursFollowAPaletteChange) {
+    SliderHost fixture;
+    fixture.Show();
+    QPalette palette = ClassicPalette();
+    palette.setColor(QPalette::Light, QColor(255, 0, 0));
+    fixture.host.setPalette(palette);
+    SliderHost::Settle();
+    EXPECT_EQ(fixture.Pixels().pixel(0, 0), qRgb(255, 0, 0));    // thumb highlight
+    EXPECT_EQ(fixture.Pixels().pixel(100, 10), qRgb(255, 0, 0)); // track highlight
+}
