@@ -199,3 +199,41 @@ TEST(SliderMouse, TakesNoFocusAndNeverRaisesEndDrag) {
     EXPECT_EQ(fixture.Count("end drag"), 0);
     EXPECT_FALSE(fixture.slider->hasFocus());
 }
+
+TEST(SliderMouse, DegenerateLayoutsDrawAndIgnoreDrags) {
+    // No range, no travel, odd sizes: the thumb stays at the start, a drag changes nothing,
+    // and nothing is drawn outside the control.
+    struct Case {
+        const char* name;
+        int width, height;
+        std::int16_t thumbHeight, trackWidth, minimum, maximum;
+    };
+    const Case cases[] = {
+        {"empty range", 181, 13, 11, 10, 7, 7},
+        {"no travel", 11, 13, 11, 10, 0, 500},
+        {"shorter than the thumb", 6, 13, 11, 10, 0, 500},
+        {"track wider than the control", 181, 13, 11, 40, 0, 0},
+        {"negative thumb", 1, 13, -5, -3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SliderHost fixture([&](TSlider& s) {
+            ConfigureLikeSlider1(s);
+            s.setGeometry(4, 4, c.width, c.height);
+            s.SetThumbHeight(c.thumbHeight);
+            s.SetTrackWidth(c.trackWidth);
+            s.SetMinimum(c.minimum);
+            s.SetMaximum(c.maximum);
+        });
+        fixture.Show();
+        const std::int16_t start = fixture.slider->Value();
+        EXPECT_EQ(fixture.slider->ThumbRect().left, 0) << c.name;
+        fixture.Press(Qt::LeftButton, 0, 6);
+        fixture.Move(60, 6);
+        fixture.Move(-60, 6);
+        fixture.Release(Qt::LeftButton, -60, 6);
+        EXPECT_EQ(fixture.slider->Value(), start) << c.name;
+        EXPECT_EQ(fixture.host.grab().toImage().pixel(4 + std::max(c.width, 0) + 2, 8),
+                  ClassicPalette().color(QPalette::Window).rgb())
+            << c.name;
+    }
+}
