@@ -57,13 +57,12 @@ struct Layout {
     qsizetype end = 0;   // the first NUL byte, or the text's size
     std::vector<Header> headers;
     std::vector<Entry> entries; // in file order
-    // The text ends inside "[" followed only by white space: the reader would take the
-    // next non-blank text, on any later line, as the section name.
-    bool openBracket = false;
+    // "[" of header lines without a closing "]" on the same line; see ReadableText.
+    std::vector<qsizetype> malformedHeaders;
     QByteArray lineBreak = "\n";
 };
 
-// Mirrors the reader's parse step by step; see the header for the rules.
+// Mirrors the reader's parse of ReadableText step by step; see the header for the rules.
 Layout Scan(const QByteArray& text) {
     Layout layout;
     const char* d = text.constData();
@@ -108,19 +107,16 @@ Layout Scan(const QByteArray& text) {
             continue;
         }
         if (d[p] == '[') {
-            ++p;
-            while (p < end && IsSpace(d[p])) {
+            const qsizetype bracket = p++;
+            while (p < end && IsBlank(d[p])) {
                 ++p;
-            }
-            if (p >= end) {
-                layout.openBracket = true;
-                break;
             }
             const qsizetype nameBegin = p;
             while (p < end && d[p] != ']' && !IsNewLine(d[p])) {
                 ++p;
             }
             if (p >= end || d[p] != ']') {
+                layout.malformedHeaders.push_back(bracket);
                 continue;
             }
             qsizetype nameEnd = p;
@@ -244,13 +240,15 @@ QByteArray SetValue(const QByteArray& text, const QByteArray& section, const QBy
         return InsertLines(text, layout, at, keyLine);
     }
 
-    QByteArray lines;
-    if (layout.openBracket) {
-        // Closes the dangling "[" as an unreadable line, so it cannot swallow the new header.
-        lines = ';' + layout.lineBreak;
+    return InsertLines(text, layout, layout.end, '[' + section + ']' + layout.lineBreak + keyLine);
+}
+
+QByteArray ReadableText(const QByteArray& text) {
+    QByteArray readable = text;
+    for (qsizetype bracket : Scan(text).malformedHeaders) {
+        readable[bracket] = ';';
     }
-    lines += '[' + section + ']' + layout.lineBreak + keyLine;
-    return InsertLines(text, layout, layout.end, lines);
+    return readable;
 }
 
 } // namespace reelvane::profile

@@ -41,7 +41,9 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    bytes = file.read(kMaxFileBytes + 1);
+    // readAll, not read(limit): the latter reserves the whole limit on every call. The limit
+    // is checked again because the file may have grown since it was looked at.
+    bytes = file.readAll();
     return file.error() == QFileDevice::NoError && bytes.size() <= kMaxFileBytes;
 }
 
@@ -81,7 +83,8 @@ QByteArray FoldAscii(QByteArray name) {
 
 bool Load(CSimpleIniA& ini, const QByteArray& text) {
     ini.SetQuotes(true);
-    return ini.LoadData(text.constData(), std::size_t(text.size())) >= 0;
+    const QByteArray readable = profile::ReadableText(text);
+    return ini.LoadData(readable.constData(), std::size_t(readable.size())) >= 0;
 }
 
 // Everything a reader can get out of a file: section names and every key's value, with

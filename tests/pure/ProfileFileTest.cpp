@@ -199,6 +199,18 @@ TEST_F(ProfileFile, WriteGoesThroughASymlinkAndKeepsPermissions) {
     EXPECT_EQ(Contents(PathOf(QStringLiteral("later.ini"))), "[Video2]\nVideo=/c.avi\n");
 }
 
+// A header line without its "]" is ignored as a whole: the keys below it stay in the section
+// before it, and the name is never searched for on later lines.
+TEST_F(ProfileFile, UnclosedHeaderLineIsIgnored) {
+    const QString path = Make("[Video1]\n[broken\nVideo=/a.avi\n[\n\nVideo2]\nOther=/b.avi\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Video1", "Video", "def"), "/a.avi");
+    EXPECT_EQ(ini.ReadString("Video1", "Other", "def"), "/b.avi");
+    EXPECT_EQ(ini.ReadString("Video2", "Other", "def"), "def");
+    ini.WriteString("Video1", "Video", "/c.avi");
+    EXPECT_EQ(Contents(path), "[Video1]\n[broken\nVideo=/c.avi\n[\n\nVideo2]\nOther=/b.avi\n");
+}
+
 TEST_F(ProfileFile, BinaryGarbageAndEnormousLinesReadAsMissingAndStayWritable) {
     QByteArray garbage(64 * 1024, '\0');
     QRandomGenerator generator(7);
