@@ -1,8 +1,10 @@
 #pragma once
-// Temporary stand-in; replaced by the real rule.
+// The full path of a file picked in the browser.
 #include <QString>
+
 namespace reelvane {
-inline QString JoinVideoPath(const QString& d, const QString& item) {
-    return d.endsWith('/') ? d + item : d + '/' + item;
-}
+
+// `directory`, then "/" unless it already ends in one (the root "/" does), then `item`.
+QString JoinVideoPath(const QString& directory, const QString& item);
+
 } // namespace reelvane

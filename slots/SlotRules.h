@@ -1,23 +1,27 @@
 #pragma once
-// Temporary stand-in; replaced by the real rules.
+// How stored slots are named in the settings file and shown in the window.
 #include <QString>
+
 namespace reelvane {
-inline QString SlotSection(int n) {
-    return QStringLiteral("Video") + QString::number(n);
-}
-inline QString SlotKey() {
-    return QStringLiteral("Video");
-}
-inline QString SlotCaptionPrefix(int n) {
-    return QString::number(n) + QStringLiteral(": ");
-}
-inline QString ShortVideoName(const QString& path) {
-    return path.mid(path.lastIndexOf('/') + 1).left(12);
-}
-inline QString SlotCaption(int n, const QString& path) {
-    return SlotCaptionPrefix(n) + ShortVideoName(path);
-}
-inline bool CaptionHasName(int n, const QString& caption) {
-    return caption.size() > SlotCaptionPrefix(n).size();
-}
+
+// The settings-file section of slot `n`: "Video" + n ("Video1" ... "Video10").
+QString SlotSection(int n);
+// The one key of every slot section: "Video".
+QString SlotKey();
+// The start of slot `n`'s caption: n + ": ".
+QString SlotCaptionPrefix(int n);
+
+// The file-name part of `path` (after its last "/"), cut to its first 12 characters. Empty
+// for an empty path or one ending in "/". A path without any "/" (only written by hand into
+// the settings file) is taken as a file name: its first 12 characters. Characters are whole
+// Unicode code points, so a cut never splits one.
+QString ShortVideoName(const QString& path);
+
+// The caption of slot `n` holding `path`: the prefix, then the short name.
+QString SlotCaption(int n, const QString& path);
+
+// Whether `caption` has at least one character after slot `n`'s prefix, that is whether the
+// slot holds a video to play.
+bool CaptionHasName(int n, const QString& caption);
+
 } // namespace reelvane

@@ -1,0 +1,156 @@
+#include "browser/VideoPath.h"
+#include "platform/SettingsPlaces.h"
+#include "playback/PlaybackRules.h"
+#include "slots/SlotRules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace reelvane;
+
+namespace {
+
+TEST(SlotRules, NamesAndCaptions) {
+    EXPECT_EQ(SlotSection(1), "Video1");
+    EXPECT_EQ(SlotSection(10), "Video10");
+    EXPECT_EQ(SlotKey(), "Video");
+    EXPECT_EQ(SlotCaption(3, "/videos/SUNSET.AVI"), "3: SUNSET.AVI");
+    EXPECT_EQ(SlotCaption(10, ""), "10: ");
+
+    EXPECT_FALSE(CaptionHasName(10, "10: "));
+    EXPECT_TRUE(CaptionHasName(10, "10: a"));
+    EXPECT_FALSE(CaptionHasName(1, "1: "));
+    EXPECT_TRUE(CaptionHasName(1, "1: x"));
+}
+
+TEST(SlotRules, ShortVideoName) {
+    const std::pair<QString, QString> cases[] = {
+        {"/videos/sunset.avi", "sunset.avi"},
+        {"/videos/ABCDEFGHIJKLM.avi", "ABCDEFGHIJKL"},
+        {"/v.1/ABCDEFGHIJKL", "ABCDEFGHIJKL"},
+        {"", ""},
+        {"/videos/", ""},
+        {"/", ""},
+        {"handwritten-name.avi", "handwritten-"}, // no "/" at all: the name itself
+        {"/x/\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC"
+         "\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3ACz.avi",
+         "\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC"
+         "\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC"}, // twelve whole characters, none split
+    };
+    for (const auto& [path, name] : cases) {
+        EXPECT_EQ(ShortVideoName(path), name) << path.toStdString();
+    }
+}
+
+TEST(PlaybackRules, AviTestAndFrameStep) {
+    const std::pair<QString, bool> cases[] = {
+        {"/v/clip.avi", true},   {"/v/CLIP.AVI", true},      {"/v/clip.Avi", false},
+        {"/v/clip.mov", false},  {"/v/clip.avi.mov", false}, {"/v/clip.mov.avi", true},
+        {"/v.avi/clip", false},  {"/v.avi/", false},         {"/v/clip", false},
+        {"/v/clip.avi ", false}, {"clip.avi", true},         {"", false},
+    };
+    for (const auto& [path, avi] : cases) {
+        EXPECT_EQ(IsAviFile(path), avi) << path.toStdString();
+        EXPECT_EQ(FrameStep(path), avi ? 1 : 80) << path.toStdString();
+    }
+}
+
+TEST(PlaybackRules, CenteredLeftTruncatesTowardZero) {
+    const std::tuple<int, int, int> cases[] = {
+        {360, 167, 96},  {360, 360, 0}, {100, 101, 0}, {100, 103, -1},
+        {100, 200, -50}, {0, 7, -3},    {7, 0, 3},
+    };
+    for (auto [outer, inner, left] : cases) {
+        EXPECT_EQ(CenteredLeft(outer, inner), left) << outer << " " << inner;
+    }
+}
+
+TEST(PlaybackRules, SliderScale) {
+    const std::pair<std::int32_t, std::int16_t> maxima[] = {
+        {0, 0},          {4, 0},
+        {5, 1},          {1000, 200},
+        {163835, 32767}, {163839, 32767},
+        {163840, 32767}, {2147483647, 32767},
+        {-1, 0},         {-2147483647 - 1, 0},
+    };
+    for (auto [length, maximum] : maxima) {
+        EXPECT_EQ(SliderMaximumForLength(length), maximum) << length;
+    }
+
+    EXPECT_EQ(SliderValueToPosition(0), 0);
+    EXPECT_EQ(SliderValueToPosition(200), 1000);
+    EXPECT_EQ(SliderValueToPosition(6554), 32770); // past 16 bits, still positive
+    EXPECT_EQ(SliderValueToPosition(32767), 163835);
+
+    const std::pair<std::int32_t, std::int16_t> values[] = {
+        {0, 0},
+        {4, 0},
+        {1000, 200},
+        {163835, 32767},
+        {2147483647, 32767},
+        {-4, 0},
+        {-5, -1},
+        {-2147483647 - 1, -32768},
+    };
+    for (auto [position, value] : values) {
+        EXPECT_EQ(SliderValueForPosition(position), value) << position;
+    }
+}
+
+TEST(VideoPath, JoinsDirectoryAndItem) {
+    EXPECT_EQ(JoinVideoPath("/", "clip.avi"), "/clip.avi");
+    EXPECT_EQ(JoinVideoPath("/videos", "clip.avi"), "/videos/clip.avi");
+    EXPECT_EQ(JoinVideoPath("/videos/", "clip.avi"), "/videos/clip.avi");
+    EXPECT_EQ(JoinVideoPath("/media/usb", "a b.MOV"), "/media/usb/a b.MOV");
+}
+
+TEST(SettingsPlaces, TrailingSlashAndDirectories) {
+    EXPECT_EQ(WithTrailingSlash(""), "/");
+    EXPECT_EQ(WithTrailingSlash("/"), "/");
+    EXPECT_EQ(WithTrailingSlash("/home/me"), "/home/me/");
+    EXPECT_EQ(WithTrailingSlash("/home/me/"), "/home/me/");
+
+    EXPECT_EQ(ProgramDir(),
+              QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/");
+}
+
+// Sets an environment variable for one test and puts back the old value.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+            had_ = true;
+        }
+        setenv(name, value.constData(), 1);
+    }
+    ~ScopedEnv() { had_ ? setenv(name_, old_.constData(), 1) : unsetenv(name_); }
+    const char* name_;
+    QByteArray old_;
+    bool had_ = false;
+};
+
+TEST(SettingsPlaces, UserSettingsDirFollowsXdgAndIsCreated) {
+    QTemporaryDir home;
+    ScopedEnv homeEnv("HOME", home.path().toUtf8());
+    {
+        QTemporaryDir config;
+        ScopedEnv xdg("XDG_CONFIG_HOME", config.path().toUtf8());
+        EXPECT_EQ(UserSettingsDir(), config.path() + "/reelvane/");
+        EXPECT_TRUE(QFileInfo(config.path() + "/reelvane").isDir());
+    }
+    for (const QByteArray& unusable : {QByteArray(""), QByteArray("relative/dir")}) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", unusable);
+        EXPECT_EQ(UserSettingsDir(), home.path() + "/.config/reelvane/");
+        EXPECT_TRUE(QFileInfo(home.path() + "/.config/reelvane").isDir());
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", "");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserSettingsDir(), home.path() + "/.config/reelvane/");
+}
+
+} // namespace
