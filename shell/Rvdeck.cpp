@@ -108,14 +108,15 @@ void TFormLauncher::Exit1Click() {
 
 bool TFormLauncher::eventFilter(QObject* watched, QEvent* event) {
     // The default button: Enter on any control of this window that is not a button clicks
-    // ButtonPlay1. The directory list keeps Enter for opening a folder.
+    // ButtonPlay1. The directory list keeps Enter for opening a folder. The key is taken at
+    // its first delivery, to the focused control, before it travels up to the parents.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        auto* target = qobject_cast<QWidget*>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && target &&
-            target->window() == this && QApplication::activeModalWidget() == nullptr &&
-            !qobject_cast<QAbstractButton*>(target) && !qobject_cast<TDirectoryListBox*>(target) &&
-            isAncestorOf(target)) {
+        QWidget* focus = QApplication::focusWidget();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && focus &&
+            watched == focus && isAncestorOf(focus) &&
+            QApplication::activeModalWidget() == nullptr &&
+            !qobject_cast<QAbstractButton*>(focus) && !qobject_cast<TDirectoryListBox*>(focus)) {
             if (ButtonPlay1->isEnabled()) {
                 ButtonPlay1->click();
             }

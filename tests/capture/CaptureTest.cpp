@@ -130,15 +130,16 @@ TEST_F(CaptureTest, CancelWritesNothingOverwriteAsksAndTheLastNameIsOfferedAgain
     WriteFile(path, "old");
     QString offered;
     DialogAnswerer answerer;
-    answerer.Then(SaveAs(path, &offered)).Then(Press(QMessageBox::NoRole));
+    // Declining the overwrite leaves the old file, and the dialog stays up until cancelled.
+    answerer.Then(SaveAs(path, &offered))
+        .Then(Press(QMessageBox::NoRole))
+        .Then([](QWidget* dialog) {
+            EXPECT_NE(qobject_cast<QFileDialog*>(dialog), nullptr);
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
     Click(launcher.BitBtnSaveAsBMP);
     ASSERT_TRUE(answerer.Done());
     EXPECT_EQ(offered, path);
-    // Declining the overwrite leaves the old file; the dialog stays up until cancelled.
-    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        dialog->reject();
-    }
     EXPECT_EQ(ReadFile(path), QByteArray("old"));
 }
 
@@ -150,7 +151,8 @@ TEST_F(CaptureTest, AFileThatCannotBeCreatedIsReportedAndNothingIsLeft) {
         .Then([path](QWidget* dialog) {
             auto* save = qobject_cast<QFileDialog*>(dialog);
             TypeFileName(save, path);
-            static_cast<QDialog*>(save)->done(QDialog::Accepted); // past the dialog's own checks, as a typed name
+            static_cast<QDialog*>(save)->done(
+                QDialog::Accepted); // past the dialog's own checks, as a typed name
         })
         .AcceptMessageBox();
     Click(launcher.BitBtnSaveAsBMP);

@@ -30,7 +30,8 @@ TEST_F(DisplayModeTest, StartUpSelectsFromWinIniAndWritesTheValueBack) {
         {"[Desktop]\nWallpaper=none\n", false, "240 Line Fullscreen"},
         {"[MCIAVI]\nDefaultVideo=window\n", false, "240 Line Fullscreen"},
         {"[mciavi]\ndefaultvideo=Window\n", true, "Window"},
-        {"[MCIAVI]\nDefaultVideo=Window \n", false, "240 Line Fullscreen"},
+        {"[MCIAVI]\nDefaultVideo=WINDOW\n", false, "240 Line Fullscreen"},
+        {"[MCIAVI]\nDefaultVideo=\n", false, "240 Line Fullscreen"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file ? row.file : "(no file)");

@@ -92,7 +92,10 @@ DialogAnswerer::DialogAnswerer(std::chrono::milliseconds timeout)
                 state->texts << QString();
                 state->captions << modal->windowTitle();
             }
-            answer(modal);
+            // Answered from the event loop rather than from this timer's slot: an answer that
+            // opens a nested dialog (an overwrite question) blocks, and Qt does not fire a
+            // timer again while its own slot is still running.
+            QTimer::singleShot(0, modal, [answer = std::move(answer), modal] { answer(modal); });
             return;
         }
         if (state->pending.empty()) {
