@@ -188,6 +188,7 @@ void TMediaPlayer::Play() {
 }
 
 void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
+    driverWindowDismissed_ = false;
     from = std::clamp(from, 0, length_);
     to = std::clamp(to, 0, length_);
     EndNotice(nvSuperseded);
@@ -227,6 +228,7 @@ void TMediaPlayer::Resume() {
         return;
     }
     // The play goes on; the resume's own notice takes the place of the play's.
+    driverWindowDismissed_ = false;
     EndNotice(nvSuperseded);
     noticePending_ = true;
     mode_ = Mode::Playing;
@@ -359,7 +361,7 @@ void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
     lastFrame_ = frame;
     if (surface_) {
         surface_->Present(frame);
-    } else {
+    } else if (!driverWindowDismissed_) {
         if (!driverWindow_) {
             driverWindow_ = std::make_unique<gst::DriverWindow>();
             connect(driverWindow_.get(), &gst::DriverWindow::StopRequested, this,
@@ -386,6 +388,7 @@ void TMediaPlayer::OnCompleted(std::uint64_t playId) {
     positionFollowsFrames_ = false;
     EndNotice(nvSuccessful);
     if (driverWindow_ && !surface_) {
+        driverWindowDismissed_ = true;
         driverWindow_->hide();
     }
 }
@@ -398,6 +401,8 @@ void TMediaPlayer::OnFailed(std::uint64_t playId) {
 }
 
 void TMediaPlayer::OnDriverWindowStop() {
+    // Frames still on their way after the stop must not bring the window back.
+    driverWindowDismissed_ = true;
     if (engine_) {
         Stop();
     }

@@ -160,6 +160,9 @@ private:
     QRect displayRect_;
     QPointer<gst::VideoSurface> surface_;
     std::unique_ptr<gst::DriverWindow> driverWindow_;
+    // Set once the driver's window has been sent away (Esc, a click, the end of play); only a
+    // new play or resume shows it again.
+    bool driverWindowDismissed_ = false;
     QImage lastFrame_;
 };
 
