@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Starts the program on a real X screen, waits for the main window, checks it is maximised and
-# keeps a screenshot of it.
+# Starts the program on a real X screen, waits for the main window, checks it is maximised,
+# plays a clip in the picture panel and keeps a screenshot of the window.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-binary=$1 screenshot=$2
+binary=$1 clip=$2 screenshot=$3
 start_xvfb 1024 768
-start_program "$binary" "$work"
+mkdir -p "$work/videos" "$work/config/reelvane"
+cp "$clip" "$work/videos/clip.avi"
+printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
+start_program "$binary" "$work/videos"
 win=$(wait_for_window "Corvath Reelvane")
 state=$(xprop -id "$win" _NET_WM_STATE)
 echo "$state" | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximised: $state"
 echo "$state" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "not maximised: $state"
-sleep 0.5
-import -window root "$screenshot"
-echo "main window $win is maximised; screenshot in $screenshot"
+
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+xdotool key --clearmodifiers alt+n # "Play &Next": the first file of the list
+sleep 0.8
+import -window "$win" "$screenshot"
+# The clip's 160 x 120 picture stands centred in the panel below the transport controls; its
+# bottom strip is a colour, where the empty panel is button-face grey.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+picture=$(convert "$screenshot" -format '%[fx:int(255*p{308,285}.r)],%[fx:int(255*p{308,285}.g)],%[fx:int(255*p{308,285}.b)]' info:)
+[ "$picture" != "192,192,192" ] || fail "no picture in the panel"
+grep -q "cannot open" "$work/program.log" && { cat "$work/program.log" >&2; fail "the clip did not open"; }
+echo "main window $win is maximised and plays a clip; screenshot in $screenshot"
