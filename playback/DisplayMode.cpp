@@ -30,6 +30,20 @@ bool MeansWindow(const QString& value) {
     return value == QLatin1String(kWindowValue);
 }
 
+namespace {
+
+QString ReadDisplayValue(const QString& winIni) {
+    return TIniFile(winIni).ReadString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
+                                       QString());
+}
+
+void WriteDisplayValue(const QString& winIni, const char* value) {
+    TIniFile(winIni).WriteString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
+                                 QLatin1String(value));
+}
+
+} // namespace
+
 QString TFormLauncher::WinIniFileName() const {
     return WindowsDir + QStringLiteral("WIN.INI");
 }
@@ -41,9 +55,7 @@ void TFormLauncher::ButtonFullScreenClick() {
         MediaPlayer1->SetDisplay(nullptr);
         MediaPlayer1->Close();
         PanelVideo->repaint();
-        TIniFile(WinIniFileName())
-            .WriteString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
-                         QLatin1String(kFullScreenValue));
+        WriteDisplayValue(WinIniFileName(), kFullScreenValue);
     } catch (const std::exception&) {
         ShowInformation(this, QStringLiteral("Unable to access WIN.INI file."));
     }
@@ -53,9 +65,7 @@ void TFormLauncher::ButtonWindowClick() {
     ButtonFullScreen->setChecked(false);
     ButtonWindow->setChecked(true);
     try {
-        TIniFile(WinIniFileName())
-            .WriteString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
-                         QLatin1String(kWindowValue));
+        WriteDisplayValue(WinIniFileName(), kWindowValue);
     } catch (const std::exception&) {
         ShowInformation(this, QStringLiteral("Unable to access WIN.INI file."));
     }
@@ -64,9 +74,7 @@ void TFormLauncher::ButtonWindowClick() {
 void TFormLauncher::DisplayModeStartup() {
     MediaPlayer1->SetDriverWindowMode([this] {
         try {
-            return MeansWindow(TIniFile(WinIniFileName())
-                                   .ReadString(QLatin1String(kDisplaySection),
-                                               QLatin1String(kDisplayKey), QString()));
+            return MeansWindow(ReadDisplayValue(WinIniFileName()));
         } catch (const std::exception&) {
             return false; // an unreadable setting means full screen
         }
