@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 ./scripts/install-packages.sh
-cmake -S . -B build -G Ninja -DREELVANE_TESTS=OFF -DREELVANE_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" --target reelvane
 ./scripts/make-samples.sh samples
 cd samples

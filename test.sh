@@ -21,9 +21,9 @@ werror=OFF
 
 run_suite() { # build-dir, extra cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DREELVANE_WERROR=$werror "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DREELVANE_WERROR=$werror -DREELVANE_TESTS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 300
 }
 
 if [ $normal -eq 1 ]; then
