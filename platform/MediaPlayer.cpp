@@ -77,6 +77,7 @@ void TMediaPlayer::Open() {
     mode_ = Mode::Stopped;
     position_ = 0;
     positionFollowsFrames_ = true;
+    holdPicture_ = false;
     startPos_.reset();
     endPos_.reset();
     awaitedRequestId_ = 0;
@@ -194,6 +195,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
     const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
     const std::int64_t halfFrameNs = units.FrameNs() / 2;
     std::uint64_t id = 0;
+    holdPicture_ = false;
     if (from == to) {
         // Nothing to play: the device stands on the end position and reports completion.
         id = Send(true, false, SeekTimeNs(to));
@@ -230,6 +232,7 @@ void TMediaPlayer::Resume() {
     EndNotice(nvSuperseded);
     noticePending_ = true;
     mode_ = Mode::Playing;
+    holdPicture_ = false;
     Send(false, true);
 }
 
@@ -237,9 +240,11 @@ void TMediaPlayer::Pause() {
     RequireOpen();
     if (mode_ == Mode::Playing) {
         mode_ = Mode::Paused;
+        holdPicture_ = true;
         Send(false, false);
     } else if (mode_ == Mode::Paused) {
         mode_ = Mode::Playing;
+        holdPicture_ = false;
         Send(false, true);
     }
 }
@@ -248,6 +253,7 @@ void TMediaPlayer::Stop() {
     RequireOpen();
     EndNotice(nvAborted);
     mode_ = Mode::Stopped;
+    holdPicture_ = true;
     Send(false, false);
 }
 
@@ -255,6 +261,7 @@ void TMediaPlayer::Seek(std::int32_t n) {
     RequireOpen();
     n = std::clamp(n, 0, length_);
     EndNotice(nvAborted);
+    holdPicture_ = false;
     Send(true, false, SeekTimeNs(n));
     mode_ = Mode::Stopped;
     position_ = n;
@@ -347,6 +354,9 @@ void TMediaPlayer::OnFrameReady() {
     if (!frame || frame->flushEpoch < minFlushEpoch_) {
         return; // nothing, or a picture from before the newest seek
     }
+    if (holdPicture_) {
+        return; // stopped or paused: the picture stays on the frame the position names
+    }
     const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
     const std::int32_t position = std::clamp(units.FromNs(frame->streamTimeNs), 0, length_);
     if (awaitedRequestId_ == 0 && positionFollowsFrames_) {
@@ -384,6 +394,7 @@ void TMediaPlayer::OnCompleted(std::uint64_t playId) {
     mode_ = Mode::Stopped;
     position_ = playEnd_;
     positionFollowsFrames_ = false;
+    holdPicture_ = true;
     EndNotice(nvSuccessful);
     if (driverWindow_ && !surface_) {
         driverWindow_->hide();

@@ -140,6 +140,9 @@ private:
     std::int64_t durationNs_ = 0;
     std::int32_t position_ = 0;
     bool positionFollowsFrames_ = false;
+    // After stop, pause or completion, frames still in flight are not shown: the picture
+    // and the position stay where the command found them.
+    bool holdPicture_ = false;
     std::optional<std::int32_t> startPos_;
     std::optional<std::int32_t> endPos_;
     int framesPerSecondNum_ = 25;
