@@ -211,7 +211,11 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
         const std::int64_t stopNs = to >= length_ ? -1 : units.ToNs(to) + halfFrameNs;
         id = Send(true, true, SeekTimeNs(from), stopNs, 1.0, true);
     } else {
-        const std::int64_t stopNs = from >= length_ ? -1 : units.ToNs(from) + halfFrameNs;
+        // Backwards the stop is where play begins; an open stop would make the sink wait
+        // out the time from the end of the medium first.
+        const std::int64_t stopNs = durationNs_ > 0
+                                        ? std::min(units.ToNs(from) + halfFrameNs, durationNs_)
+                                        : units.ToNs(from) + halfFrameNs;
         id = Send(true, true, units.ToNs(to), stopNs, -1.0, true);
     }
     mode_ = Mode::Playing;

@@ -125,8 +125,9 @@ TEST_F(DriverWindowFixture, EscapeOrAClickStopsPlayAndHidesIt) {
 
 TEST_F(DriverWindowFixture, SettingADisplayMovesThePictureIntoIt) {
     OpenWithoutDisplay("mjpeg.avi", false);
+    player->SetStartPos(30);
     player->Play();
-    ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr && player->Position() > 3; }));
+    ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr && player->Position() > 33; }));
     player->SetDisplay(display.get());
     player->SetDisplayRect(QRect(3, 3, 0, 0));
     EXPECT_EQ(DriverWindow(), nullptr);
@@ -142,6 +143,7 @@ TEST_F(DriverWindowFixture, AFileMovedIntoTheDisplayAtOnceNeverShowsTheWindow) {
     OpenWithoutDisplay("h264.mov", false);
     player->SetDisplay(display.get());
     player->SetDisplayRect(QRect(3, 3, 0, 0));
+    player->SetStartPos(1400);
     player->Play();
     ASSERT_TRUE(WaitForNotices(1));
     EXPECT_EQ(ShownFrame(), 49);
