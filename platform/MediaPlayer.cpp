@@ -78,6 +78,7 @@ void TMediaPlayer::Open() {
     position_ = 0;
     positionFollowsFrames_ = true;
     holdPicture_ = false;
+    inDisplay_ = false;
     startPos_.reset();
     endPos_.reset();
     awaitedRequestId_ = 0;
@@ -343,6 +344,7 @@ void TMediaPlayer::AttachSurface() {
     if (!surface_) {
         surface_ = new gst::VideoSurface(display_);
     }
+    inDisplay_ = true;
     surface_->setGeometry(displayRect_);
     surface_->show();
     if (driverWindow_) {
@@ -373,6 +375,10 @@ void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
     lastFrame_ = frame;
     if (surface_) {
         surface_->Present(frame);
+    } else if (inDisplay_) {
+        // The display widget went away while open: keep the picture out of sight rather than
+        // jumping into the driver's window.
+        return;
     } else {
         if (!driverWindow_) {
             driverWindow_ = std::make_unique<gst::DriverWindow>();

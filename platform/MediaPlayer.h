@@ -162,6 +162,7 @@ private:
     QPointer<QWidget> display_;
     QRect displayRect_;
     QPointer<gst::VideoSurface> surface_;
+    bool inDisplay_ = false; // the picture went into a display widget since the open
     std::unique_ptr<gst::DriverWindow> driverWindow_;
     QImage lastFrame_;
 };

@@ -163,3 +163,15 @@ TEST_F(DriverWindowFixture, ClearingTheDisplayKeepsThePictureWhereItIsUntilTheNe
     ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr; }));
     EXPECT_TRUE(display->findChildren<QWidget*>().isEmpty());
 }
+
+TEST_F(DriverWindowFixture, ADisplayDestroyedWhileOpenTakesThePictureWithIt) {
+    OpenClip("mjpeg.avi");
+    player->SetStartPos(30);
+    player->Play();
+    display.reset();
+    EXPECT_EQ(player->Display(), nullptr);
+    ASSERT_TRUE(WaitForNotices(1));
+    EXPECT_EQ(notices[0], TMediaPlayer::nvSuccessful);
+    EXPECT_EQ(DriverWindow(), nullptr) << "the picture does not jump into the driver's window";
+    player->Close();
+}
