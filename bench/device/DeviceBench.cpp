@@ -88,8 +88,13 @@ std::vector<int> StepFrames(const Clip& clip) {
     return frames;
 }
 
+// How long the GUI thread is held by the device's own calls.
+struct Blocking {
+    std::vector<double> open, seek, close;
+};
+
 void Measure(const Clip& clip, QWidget& display, int repetitions, Figures& open, Figures& seek,
-             Figures& step, std::vector<double>& openBlocks) {
+             Figures& step, Blocking& blocking) {
     for (int i = 0; i < repetitions; ++i) {
         {
             TMediaPlayer player;
@@ -98,7 +103,7 @@ void Measure(const Clip& clip, QWidget& display, int repetitions, Figures& open,
             QElapsedTimer clock;
             clock.start();
             player.Open();
-            openBlocks.push_back(Ms(clock));
+            blocking.open.push_back(Ms(clock));
             player.SetDisplayRect(QRect(3, 3, 0, 0));
             if (!WaitForPresented(player, -1)) {
                 Fail("device open", clip);
@@ -128,6 +133,7 @@ void Measure(const Clip& clip, QWidget& display, int repetitions, Figures& open,
         QElapsedTimer clock;
         clock.start();
         player.Seek(clip.PositionOf(frame));
+        blocking.seek.push_back(Ms(clock));
         if (!WaitForPresented(player, clip.PositionOf(frame))) {
             Fail("device seek", clip);
         }
@@ -152,6 +158,21 @@ void Measure(const Clip& clip, QWidget& display, int repetitions, Figures& open,
             bareSeek(frame);
             step.bare.push_back(bareSeek(frame - 1));
         }
+    }
+    // Closing a playing device joins the worker and stops the pipeline.
+    for (int i = 0; i < repetitions; ++i) {
+        TMediaPlayer playing;
+        playing.SetDisplay(&display);
+        playing.SetFileName(PathOf(clip));
+        playing.Open();
+        playing.Play();
+        QEventLoop loop;
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+        QElapsedTimer clock;
+        clock.start();
+        playing.Close();
+        blocking.close.push_back(Ms(clock));
     }
 }
 
@@ -178,12 +199,15 @@ int main(int argc, char** argv) {
     std::printf("%-16s %-22s %10s %10s %8s\n", "clip", "operation", "device", "bare", "ratio");
     for (const Clip& clip : clips) {
         Figures open, seek, step;
-        std::vector<double> openBlocks;
-        Measure(clip, display, repetitions, open, seek, step, openBlocks);
+        Blocking blocking;
+        Measure(clip, display, repetitions, open, seek, step, blocking);
         Print(clip, "open -> first frame", open);
         Print(clip, "seek -> frame", seek);
         Print(clip, "frame step back", step);
-        std::printf("%-16s %-22s %10.2f\n", clip.name, "Open() blocks the GUI", Median(openBlocks));
+        std::printf("%-16s %-22s %10.2f\n", clip.name, "GUI held by Open()", Median(blocking.open));
+        std::printf("%-16s %-22s %10.3f\n", clip.name, "GUI held by Seek()", Median(blocking.seek));
+        std::printf("%-16s %-22s %10.2f\n", clip.name, "GUI held by Close()",
+                    Median(blocking.close));
     }
     return 0;
 }
