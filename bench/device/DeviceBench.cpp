@@ -188,7 +188,7 @@ void Print(const Clip& clip, const char* operation, const Figures& figures) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     QWidget display;
     display.setGeometry(0, 0, 1930, 1090);
     display.show();
