@@ -1,3 +1,5 @@
+// TMediaPlayer: opening and closing, the transport commands and the notices; the picture is
+// in MediaPlayerDisplay.cpp.
 #include "platform/MediaPlayer.h"
 
 #include "platform/Errors.h"
@@ -7,7 +9,6 @@
 #include "platform/gst/VideoSurface.h"
 
 #include <QFileInfo>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +78,8 @@ void TMediaPlayer::Open() {
     mode_ = Mode::Stopped;
     position_ = 0;
     positionFollowsFrames_ = true;
+    holdPicture_ = false;
+    inDisplay_ = false;
     startPos_.reset();
     endPos_.reset();
     awaitedRequestId_ = 0;
@@ -188,13 +191,13 @@ void TMediaPlayer::Play() {
 }
 
 void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
-    driverWindowDismissed_ = false;
     from = std::clamp(from, 0, length_);
     to = std::clamp(to, 0, length_);
     EndNotice(nvSuperseded);
     const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
     const std::int64_t halfFrameNs = units.FrameNs() / 2;
     std::uint64_t id = 0;
+    holdPicture_ = false;
     if (from == to) {
         // Nothing to play: the device stands on the end position and reports completion.
         id = Send(true, false, SeekTimeNs(to));
@@ -210,7 +213,11 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
         const std::int64_t stopNs = to >= length_ ? -1 : units.ToNs(to) + halfFrameNs;
         id = Send(true, true, SeekTimeNs(from), stopNs, 1.0, true);
     } else {
-        const std::int64_t stopNs = from >= length_ ? -1 : units.ToNs(from) + halfFrameNs;
+        // Backwards the stop is where play begins; an open stop would make the sink wait
+        // out the time from the end of the medium first.
+        const std::int64_t stopNs = durationNs_ > 0
+                                        ? std::min(units.ToNs(from) + halfFrameNs, durationNs_)
+                                        : units.ToNs(from) + halfFrameNs;
         id = Send(true, true, units.ToNs(to), stopNs, -1.0, true);
     }
     mode_ = Mode::Playing;
@@ -228,10 +235,10 @@ void TMediaPlayer::Resume() {
         return;
     }
     // The play goes on; the resume's own notice takes the place of the play's.
-    driverWindowDismissed_ = false;
     EndNotice(nvSuperseded);
     noticePending_ = true;
     mode_ = Mode::Playing;
+    holdPicture_ = false;
     Send(false, true);
 }
 
@@ -239,9 +246,11 @@ void TMediaPlayer::Pause() {
     RequireOpen();
     if (mode_ == Mode::Playing) {
         mode_ = Mode::Paused;
+        holdPicture_ = true;
         Send(false, false);
     } else if (mode_ == Mode::Paused) {
         mode_ = Mode::Playing;
+        holdPicture_ = false;
         Send(false, true);
     }
 }
@@ -250,6 +259,7 @@ void TMediaPlayer::Stop() {
     RequireOpen();
     EndNotice(nvAborted);
     mode_ = Mode::Stopped;
+    holdPicture_ = true;
     Send(false, false);
 }
 
@@ -257,6 +267,7 @@ void TMediaPlayer::Seek(std::int32_t n) {
     RequireOpen();
     n = std::clamp(n, 0, length_);
     EndNotice(nvAborted);
+    holdPicture_ = false;
     Send(true, false, SeekTimeNs(n));
     mode_ = Mode::Stopped;
     position_ = n;
@@ -289,89 +300,6 @@ void TMediaPlayer::SetEndPos(std::int32_t position) {
     endPos_ = position;
 }
 
-void TMediaPlayer::SetDisplay(QWidget* display) {
-    display_ = display;
-    // Clearing the display only matters to the next open: the picture stays where it is.
-    if (engine_ && hasVideo_ && display != nullptr) {
-        AttachSurface();
-    }
-}
-
-QWidget* TMediaPlayer::Display() const {
-    return display_.data();
-}
-
-void TMediaPlayer::SetDisplayRect(const QRect& rect) {
-    if (!engine_ || !hasVideo_) {
-        return;
-    }
-    const QSize size = rect.width() == 0 || rect.height() == 0 ? naturalSize_ : rect.size();
-    displayRect_ = QRect(rect.topLeft(), size);
-    if (surface_) {
-        surface_->setGeometry(displayRect_);
-    }
-}
-
-std::optional<QRect> TMediaPlayer::DisplayRect() const {
-    if (!engine_ || !hasVideo_) {
-        return std::nullopt;
-    }
-    return displayRect_;
-}
-
-bool TMediaPlayer::HasVideo() const {
-    return engine_ && hasVideo_;
-}
-
-QSize TMediaPlayer::NaturalSize() const {
-    return engine_ ? naturalSize_ : QSize();
-}
-
-void TMediaPlayer::AttachSurface() {
-    if (surface_ && surface_->parentWidget() != display_) {
-        delete surface_.data();
-    }
-    if (!surface_) {
-        surface_ = new gst::VideoSurface(display_);
-    }
-    surface_->setGeometry(displayRect_);
-    surface_->show();
-    if (driverWindow_) {
-        driverWindow_->hide();
-    }
-    if (!lastFrame_.isNull()) {
-        surface_->Present(lastFrame_);
-    }
-}
-
-void TMediaPlayer::OnFrameReady() {
-    std::optional<gst::Frame> frame = engine_->TakeFrame();
-    if (!frame || frame->flushEpoch < minFlushEpoch_) {
-        return; // nothing, or a picture from before the newest seek
-    }
-    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
-    const std::int32_t position = std::clamp(units.FromNs(frame->streamTimeNs), 0, length_);
-    if (awaitedRequestId_ == 0 && positionFollowsFrames_) {
-        position_ = position;
-    }
-    Present(frame->image, position);
-}
-
-void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
-    lastFrame_ = frame;
-    if (surface_) {
-        surface_->Present(frame);
-    } else if (!driverWindowDismissed_) {
-        if (!driverWindow_) {
-            driverWindow_ = std::make_unique<gst::DriverWindow>();
-            connect(driverWindow_.get(), &gst::DriverWindow::StopRequested, this,
-                    &TMediaPlayer::OnDriverWindowStop);
-        }
-        driverWindow_->Present(frame, driverWindowMode_ && driverWindowMode_());
-    }
-    emit FramePresented(position);
-}
-
 void TMediaPlayer::OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch) {
     if (awaitedRequestId_ != 0 && id >= awaitedRequestId_) {
         awaitedRequestId_ = 0;
@@ -386,9 +314,9 @@ void TMediaPlayer::OnCompleted(std::uint64_t playId) {
     mode_ = Mode::Stopped;
     position_ = playEnd_;
     positionFollowsFrames_ = false;
+    holdPicture_ = true;
     EndNotice(nvSuccessful);
     if (driverWindow_ && !surface_) {
-        driverWindowDismissed_ = true;
         driverWindow_->hide();
     }
 }
@@ -398,15 +326,6 @@ void TMediaPlayer::OnFailed(std::uint64_t playId) {
     if (noticePending_ && (playId == playId_ || playId == 0)) {
         EndNotice(nvFailure);
     }
-}
-
-void TMediaPlayer::OnDriverWindowStop() {
-    // Frames still on their way after the stop must not bring the window back.
-    driverWindowDismissed_ = true;
-    if (engine_) {
-        Stop();
-    }
-    driverWindow_->hide();
 }
 
 } // namespace reelvane

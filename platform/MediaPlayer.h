@@ -140,6 +140,9 @@ private:
     std::int64_t durationNs_ = 0;
     std::int32_t position_ = 0;
     bool positionFollowsFrames_ = false;
+    // After stop, pause or completion, frames still in flight are not shown: the picture
+    // and the position stay where the command found them.
+    bool holdPicture_ = false;
     std::optional<std::int32_t> startPos_;
     std::optional<std::int32_t> endPos_;
     int framesPerSecondNum_ = 25;
@@ -159,10 +162,8 @@ private:
     QPointer<QWidget> display_;
     QRect displayRect_;
     QPointer<gst::VideoSurface> surface_;
+    bool inDisplay_ = false; // the picture went into a display widget since the open
     std::unique_ptr<gst::DriverWindow> driverWindow_;
-    // Set once the driver's window has been sent away (Esc, a click, the end of play); only a
-    // new play or resume shows it again.
-    bool driverWindowDismissed_ = false;
     QImage lastFrame_;
 };
 

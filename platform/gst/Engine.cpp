@@ -1,74 +1,19 @@
 #include "platform/gst/Engine.h"
 
+#include "platform/gst/EngineImpl.h"
+
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace reelvane::gst {
 
-struct Engine::Impl {
-    Engine* owner = nullptr;
-    GstElement* pipeline = nullptr;
-    GstBus* bus = nullptr;
-    std::mutex elementsMutex;
-    GstElement* appsink = nullptr; // the first video stream's sink, made in pad-added
-    std::atomic<std::uint64_t> flushEpoch{0};
-
-    std::mutex frameMutex;
-    std::optional<Frame> frame;
-    bool frameAnnounced = false;
-
-    // Worker state, guarded by mutex.
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool quit = false;
-    std::deque<GstMessage*> messages;
-    std::uint64_t requestId = 0;
-    std::uint64_t appliedId = 0;
-    std::optional<SeekRequest> pendingSeek;
-    bool playing = false;
-    std::thread worker;
-
-    // Worker thread only: the play whose end is awaited.
-    guint32 playSeqnum = GST_SEQNUM_INVALID;
-    std::uint64_t playId = 0;
-
-    void Build(const QString& path);
-    void Preroll(std::chrono::milliseconds timeout);
-    void ReadInfo(MediaInfo& info);
-    void Run();
-    void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
-    void Handle(GstMessage* message);
-    void Deliver(GstSample* sample);
-
-    static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
-    static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
-    static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
-    static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self);
-    static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
-};
-
 namespace {
-
-QString ErrorText(GstMessage* message) {
-    GError* error = nullptr;
-    gchar* debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    QString text = QString::fromUtf8(error != nullptr ? error->message : "Unknown error code");
-    g_clear_error(&error);
-    g_free(debug);
-    return text;
-}
 
 // Adds `names` as a chain fed by `pad`, sinks first into their running state.
 void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const char*> names) {
@@ -317,16 +262,6 @@ Engine::~Engine() {
     gst_object_unref(impl_->pipeline);
 }
 
-void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->requestId = id;
-    if (seek) {
-        impl_->pendingSeek = seek;
-    }
-    impl_->playing = playing;
-    impl_->wake.notify_one();
-}
-
 std::optional<Frame> Engine::TakeFrame() {
     std::lock_guard lock(impl_->frameMutex);
     impl_->frameAnnounced = false;
@@ -341,72 +276,6 @@ std::optional<std::int64_t> Engine::QueryPositionNs() const {
         return position;
     }
     return std::nullopt;
-}
-
-void Engine::Impl::Run() {
-    std::unique_lock lock(mutex);
-    while (true) {
-        wake.wait(lock, [this] { return quit || !messages.empty() || requestId != appliedId; });
-        if (quit) {
-            return;
-        }
-        if (!messages.empty()) {
-            GstMessage* message = messages.front();
-            messages.pop_front();
-            lock.unlock();
-            Handle(message);
-            gst_message_unref(message);
-            lock.lock();
-            continue;
-        }
-        const std::uint64_t id = requestId;
-        const std::optional<SeekRequest> seek = std::move(pendingSeek);
-        pendingSeek.reset();
-        const bool run = playing;
-        appliedId = id;
-        lock.unlock();
-        Apply(seek, run, id);
-        lock.lock();
-    }
-}
-
-void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id) {
-    // Hold still before seeking, so a seek never lets frames run on.
-    if (!run) {
-        gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    }
-    if (seek) {
-        const Segment& segment = seek->segment;
-        GstEvent* event = gst_event_new_seek(
-            segment.rate, GST_FORMAT_TIME,
-            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-            segment.startNs, GST_SEEK_TYPE_SET, segment.stopNs);
-        const guint32 seqnum = gst_event_get_seqnum(event);
-        playSeqnum = seek->isPlay ? seqnum : GST_SEQNUM_INVALID;
-        playId = seek->isPlay ? seek->playId : 0;
-        gst_element_send_event(pipeline, event);
-    }
-    if (run) {
-        gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    }
-    emit owner->RequestApplied(id, flushEpoch.load());
-}
-
-void Engine::Impl::Handle(GstMessage* message) {
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-        // An end from a play that a later seek replaced carries that play's seqnum.
-        if (playId != 0 && gst_message_get_seqnum(message) == playSeqnum) {
-            const std::uint64_t ended = playId;
-            playId = 0;
-            gst_element_set_state(pipeline, GST_STATE_PAUSED);
-            emit owner->Completed(ended);
-        }
-        return;
-    }
-    const std::uint64_t failed = playId;
-    playId = 0;
-    gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    emit owner->Failed(failed, ErrorText(message));
 }
 
 } // namespace reelvane::gst

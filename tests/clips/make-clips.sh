@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Generates the test clips into the given folder; clips already there are kept.
 #   make-clips.sh DIR           the small clips the device tests use
-#   make-clips.sh DIR --bench   also h264-1080p.mov, the large clip of the device benchmark
+#   make-clips.sh DIR --bench   only h264-1080p.mov, the large clip of the device benchmark
 #
 # Every picture carries its own frame number: the top 160x96 is a 5x3 grid of 32x32 cells,
 # cell 0 always white, cell 1 always black, cells 2..14 the bits 0..12 of the frame number
@@ -46,6 +46,13 @@ mk() { # name, ffmpeg output args...
   mv "$name.tmp.${name##*.}" "$name"
 }
 
+if [ "$bench" = "--bench" ]; then
+  mk h264-1080p.mov -f lavfi \
+    -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
+    -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
+  exit 0
+fi
+
 mk mjpeg.avi "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 mk cinepak.avi "${source_args[@]}" -c:v cinepak
 mk msvideo1.avi "${source_args[@]}" -c:v msvideo1
@@ -70,9 +77,3 @@ mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 http://127.0.0.1:9/segment0.ts
 #EXT-X-ENDLIST
 PLAYLIST
-
-if [ "$bench" = "--bench" ]; then
-  mk h264-1080p.mov -f lavfi \
-    -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
-    -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
-fi

@@ -5,6 +5,8 @@
 #include "platform/Errors.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace reelvane;
 using namespace reelvane::test;
@@ -118,4 +120,27 @@ TEST_F(DeviceFixture, DisplayRectangleIsPutAndReadBack) {
     EXPECT_EQ(ShownFrame(), 21);
     EXPECT_EQ(FrameNumberOf(display->grab(QRect(10, 20, 160, 120)).toImage()), -1)
         << "the picture moved away from the old place";
+}
+
+// Units follow the file name, not the contents: only ".avi" and ".AVI" count frames.
+TEST_F(DeviceFixture, UnitsFollowTheExactExtension) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        std::int32_t length;
+    } cases[] = {{"clip.avi", 50},   {"clip.AVI", 50},       {"clip.Avi", 2000},
+                 {"clip.aVI", 2000}, {"clip.avi.mov", 2000}, {"avi", 2000}};
+    for (const auto& entry : cases) {
+        const QString path = dir.filePath(entry.name);
+        ASSERT_TRUE(QFile::copy(ClipPath("mjpeg.avi"), path));
+        player->SetDisplay(display.get());
+        player->SetFileName(path);
+        player->Open();
+        player->SetDisplayRect(QRect(3, 3, 0, 0));
+        EXPECT_EQ(player->Length(), entry.length) << entry.name;
+        player->Seek(entry.length == 50 ? 20 : 800);
+        Settle(100);
+        EXPECT_EQ(ShownFrame(), 20) << entry.name;
+        player->Close();
+    }
 }

@@ -59,13 +59,13 @@ TEST_P(PlayEveryClip, PlaysBackwardsToFrameZero) {
 TEST_P(PlayEveryClip, StartAndEndPositionsServeOnePlay) {
     const VideoClip clip = GetParam();
     OpenClip(clip.name);
-    player->SetStartPos(clip.PositionOf(10));
-    player->SetEndPos(clip.PositionOf(16));
+    player->SetStartPos(clip.PositionOf(30));
+    player->SetEndPos(clip.PositionOf(36));
     player->Play();
     ASSERT_TRUE(WaitForNotices(1));
     Settle(150);
-    EXPECT_EQ(player->Position(), clip.PositionOf(16));
-    EXPECT_EQ(ShownFrame(), 16) << "the end frame is included";
+    EXPECT_EQ(player->Position(), clip.PositionOf(36));
+    EXPECT_EQ(ShownFrame(), 36) << "the end frame is included";
     // The positions are gone: the next play runs from here to the end.
     player->Play();
     ASSERT_TRUE(WaitForNotices(2));
@@ -80,8 +80,9 @@ TEST_F(DeviceFixture, PauseTogglesAndLeavesAStoppedDeviceAlone) {
     player->Pause(); // stopped: nothing happens
     Settle(150);
     EXPECT_EQ(player->Position(), 0);
+    player->SetStartPos(30);
     player->Play();
-    ASSERT_TRUE(WaitFor([this] { return player->Position() >= 5; }));
+    ASSERT_TRUE(WaitFor([this] { return player->Position() >= 33; }));
     player->Pause();
     Settle(150);
     const std::int32_t paused = player->Position();
@@ -96,14 +97,15 @@ TEST_F(DeviceFixture, PauseTogglesAndLeavesAStoppedDeviceAlone) {
 
 TEST_F(DeviceFixture, StopAbortsAndLeavesThePictureOnTheCurrentFrame) {
     OpenClip("cinepak.avi");
+    player->SetStartPos(25);
     player->Play();
-    ASSERT_TRUE(WaitFor([this] { return player->Position() >= 8; }));
+    ASSERT_TRUE(WaitFor([this] { return player->Position() >= 28; }));
     player->Stop();
     EXPECT_TRUE(notices.empty()) << "notices arrive as queued events";
     Settle(250);
     EXPECT_EQ(notices, std::vector<int>{kAborted});
     const std::int32_t stopped = player->Position();
-    EXPECT_GE(stopped, 8);
+    EXPECT_GE(stopped, 28);
     EXPECT_LT(stopped, 50);
     EXPECT_EQ(ShownFrame(), stopped);
     Settle(200);

@@ -1,0 +1,93 @@
+#include "platform/gst/EngineImpl.h"
+
+// The worker thread: carries out requests (seek, then run or hold) in order, the newest
+// replacing those not yet started, and turns the bus's end and error messages into signals.
+namespace reelvane::gst {
+
+QString ErrorText(GstMessage* message) {
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    QString text = QString::fromUtf8(error != nullptr ? error->message : "Unknown error code");
+    g_clear_error(&error);
+    g_free(debug);
+    return text;
+}
+
+void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requestId = id;
+    if (seek) {
+        impl_->pendingSeek = seek;
+    }
+    impl_->playing = playing;
+    impl_->wake.notify_one();
+}
+
+void Engine::Impl::Run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        wake.wait(lock, [this] { return quit || !messages.empty() || requestId != appliedId; });
+        if (quit) {
+            return;
+        }
+        if (!messages.empty()) {
+            GstMessage* message = messages.front();
+            messages.pop_front();
+            lock.unlock();
+            Handle(message);
+            gst_message_unref(message);
+            lock.lock();
+            continue;
+        }
+        const std::uint64_t id = requestId;
+        const std::optional<SeekRequest> seek = std::move(pendingSeek);
+        pendingSeek.reset();
+        const bool run = playing;
+        appliedId = id;
+        lock.unlock();
+        Apply(seek, run, id);
+        lock.lock();
+    }
+}
+
+void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id) {
+    // Hold still before seeking, so a seek never lets frames run on.
+    if (!run) {
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    }
+    if (seek) {
+        const Segment& segment = seek->segment;
+        GstEvent* event = gst_event_new_seek(
+            segment.rate, GST_FORMAT_TIME,
+            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+            segment.startNs, GST_SEEK_TYPE_SET, segment.stopNs);
+        const guint32 seqnum = gst_event_get_seqnum(event);
+        playSeqnum = seek->isPlay ? seqnum : GST_SEQNUM_INVALID;
+        playId = seek->isPlay ? seek->playId : 0;
+        gst_element_send_event(pipeline, event);
+    }
+    if (run) {
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    }
+    emit owner->RequestApplied(id, flushEpoch.load());
+}
+
+void Engine::Impl::Handle(GstMessage* message) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        // An end from a play that a later seek replaced carries that play's seqnum.
+        if (playId != 0 && gst_message_get_seqnum(message) == playSeqnum) {
+            const std::uint64_t ended = playId;
+            playId = 0;
+            gst_element_set_state(pipeline, GST_STATE_PAUSED);
+            emit owner->Completed(ended);
+        }
+        return;
+    }
+    const std::uint64_t failed = playId;
+    playId = 0;
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    emit owner->Failed(failed, ErrorText(message));
+}
+
+} // namespace reelvane::gst
