@@ -213,13 +213,25 @@ int main(int argc, char** argv) {
             // Values spread over the clip, each one a change and a real seek.
             const std::int16_t value = std::int16_t(1 + (round + 2) * 37 % std::max<int>(1, top));
             const std::int32_t position = std::int32_t(value) * 5;
-            launcherWatch.Start([position](std::int32_t shown) { return shown == position; });
-            slider.SetValue(value); // what a drag move does: Slider1ValueChange seeks
-            const std::optional<double> launcherMs = launcherWatch.Wait();
-
-            deviceWatch.Start([position](std::int32_t shown) { return shown == position; });
-            device.Seek(position);
-            const std::optional<double> deviceMs = deviceWatch.Wait();
+            auto throughSlider = [&] {
+                launcherWatch.Start([position](std::int32_t shown) { return shown == position; });
+                slider.SetValue(value); // what a drag move does: Slider1ValueChange seeks
+                return launcherWatch.Wait();
+            };
+            auto bare = [&] {
+                deviceWatch.Start([position](std::int32_t shown) { return shown == position; });
+                device.Seek(position);
+                return deviceWatch.Wait();
+            };
+            // Taking turns at going first keeps what the first seek warms from favouring one.
+            std::optional<double> launcherMs, deviceMs;
+            if (round % 2 == 0) {
+                launcherMs = throughSlider();
+                deviceMs = bare();
+            } else {
+                deviceMs = bare();
+                launcherMs = throughSlider();
+            }
             if (round >= 0) {
                 launcherSeek.Add(launcherMs);
                 deviceSeek.Add(deviceMs);
