@@ -114,12 +114,7 @@ TEST_P(ReverseOpen, StartsAtTheLastFrameAndPlaysBackToFrameZero) {
     EXPECT_GE(frames.size(), 15u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryClip, ReverseOpen, ::testing::ValuesIn(kVideoClips),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryClip, ReverseOpen, ::testing::ValuesIn(kVideoClips), ClipTestName());
 
 TEST_F(PlaybackTest, ASecondOpenWhilePlayingClosesTheFirst) {
     TFormLauncher& launcher = Launcher();

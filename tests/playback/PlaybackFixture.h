@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QWindow>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace reelvane::test {
@@ -111,6 +113,15 @@ protected:
 
     std::vector<std::int32_t> presented;
     std::vector<int> notices;
+};
+
+// A clip's file name as a test name: "mjpeg.avi" -> "mjpeg_avi".
+struct ClipTestName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    }
 };
 
 inline constexpr int kSuccessful = TMediaPlayer::nvSuccessful;

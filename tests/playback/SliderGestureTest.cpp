@@ -110,8 +110,12 @@ double Percentile(std::vector<double> values, double share) {
     return values[std::size_t(share * double(values.size() - 1))];
 }
 
-TEST_F(PlaybackTest, ScrubbingKeepsTheNewestSeekAndTheWindowResponsive) {
-    const VideoClip clip{"mjpeg.mov", false}; // range 400: every pixel of travel is a change
+// MOV clips have a slider range of 400, so every pixel of travel is a change; H.264 seeks
+// decode from the keyframe before their target.
+class Scrubbing : public PlaybackTest, public ::testing::WithParamInterface<VideoClip> {};
+
+TEST_P(Scrubbing, KeepsTheNewestSeekAndTheWindowResponsive) {
+    const VideoClip clip = GetParam();
     TFormLauncher& launcher = Launcher();
     OpenClip(clip.name);
     ASSERT_TRUE(WaitFor([&] { return launcher.Slider1->Value() >= 20; }));
@@ -122,7 +126,8 @@ TEST_F(PlaybackTest, ScrubbingKeepsTheNewestSeekAndTheWindowResponsive) {
     // A drag across the slider, one pixel per mouse event, each event handled in full.
     std::vector<double> moveMs;
     QElapsedTimer clock;
-    for (int x = pressX + 1; x < launcher.Slider1->width() - 10; ++x) {
+    int x = pressX;
+    while (++x < launcher.Slider1->width() - 10) {
         clock.start();
         SliderMove(x);
         moveMs.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -154,10 +159,21 @@ TEST_F(PlaybackTest, ScrubbingKeepsTheNewestSeekAndTheWindowResponsive) {
     // up to seconds) trips this; the figures above are the real measure.
     EXPECT_LT(Percentile(changeMs, 1.0), 1000.0);
 
-    SliderRelease(Qt::LeftButton, pressX);
+    // Released where the pointer stands, so no move brings the drag mapping back: play goes on
+    // from the newest value.
+    presented.clear();
+    SliderRelease(Qt::LeftButton, x - 1);
+    EXPECT_EQ(launcher.Slider1->Value(), last);
     EXPECT_TRUE(launcher.Timer1->isActive());
+    ASSERT_TRUE(WaitForFrames(3));
+    EXPECT_EQ(clip.FrameAt(presented.front()), clip.FrameAt(last * 5));
     EXPECT_TRUE(WaitFor([&] { return launcher.Slider1->Value() > last; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Mov, Scrubbing,
+                         ::testing::Values(VideoClip{"mjpeg.mov", false},
+                                           VideoClip{"h264.mov", false}),
+                         ClipTestName());
 
 } // namespace
 } // namespace reelvane::test
