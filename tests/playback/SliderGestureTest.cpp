@@ -54,6 +54,34 @@ TEST_F(PlaybackTest, DraggingTheThumbPausesSeeksAlongAndPlaysOnFromTheRelease) {
     EXPECT_TRUE(WaitFor([&] { return launcher.Slider1->Value() > start + 3; }));
 }
 
+TEST_F(PlaybackTest, InReverseADragOnAStoppedVideoPlaysBackwardsFromTheDraggedValue) {
+    TFormLauncher& launcher = Launcher();
+    launcher.CheckBoxReverse->setChecked(true);
+    OpenClip(kAvi.name);
+    ASSERT_TRUE(WaitFor([&] { return launcher.Slider1->Value() == 8; }));
+    StopAndSettle(kAvi);
+    const std::int16_t start = launcher.Slider1->Value();
+    const int pressX = ThumbCentre();
+    SliderPress(Qt::LeftButton, pressX);
+    ASSERT_TRUE(launcher.Slider1->Dragging());
+    SliderMove(pressX - 2 * kPixelsPerUnit);
+    ASSERT_EQ(launcher.Slider1->Value(), start - 2);
+    EXPECT_TRUE(WaitForShownFrame((start - 2) * 5));
+    Settle(100);
+    presented.clear();
+    notices.clear();
+    SliderRelease(Qt::LeftButton, pressX - 2 * kPixelsPerUnit);
+    EXPECT_TRUE(launcher.Timer1->isActive());
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    Settle(100);
+    const std::vector<int> frames = Frames(kAvi, presented);
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames.front(), (start - 2) * 5);
+    EXPECT_TRUE(std::is_sorted(frames.rbegin(), frames.rend()));
+    EXPECT_EQ(ShownFrame(), 0);
+    EXPECT_EQ(launcher.Slider1->Value(), 0);
+}
+
 TEST_F(PlaybackTest, APressBesideTheThumbPlaysOnFromTheSlidersValue) {
     TFormLauncher& launcher = Launcher();
     OpenClip(kAvi.name);
