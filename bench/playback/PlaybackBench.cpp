@@ -2,7 +2,7 @@
 // bare device in the same run, round by round in turn:
 //   open:  "Play Se&lected" clicked on a highlighted file -> its first frame painted in
 //          PanelVideo, against TMediaPlayer open + play of the same file -> first frame;
-//   seek:  a slider value change while the thumb is dragged -> the frame painted, against a
+//   seek:  a mouse move dragging the thumb of Slider1 -> the frame painted, against a
 //          bare TMediaPlayer seek -> the frame painted.
 // Prints medians, 90th percentiles and the launcher / device ratio of the medians.
 //
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     setenv("QT_FONT_DPI", "96", 0);
     QApplication app(argc, argv);
     ApplyClassicLook(app);
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 50;
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 100;
 
     QTemporaryDir programDir, windowsDir, videosDir;
     for (const Clip& clip : kClips) {
@@ -166,56 +166,85 @@ int main(int argc, char** argv) {
         device.SetFileName(path);
 
         // Open -> first frame. Each open closes the one before, on both sides.
-        Series launcherOpen, deviceOpen;
+        Series launcherOpen, deviceOpen, clickHandled;
         for (int round = -2; round < rounds; ++round) { // two rounds to warm up
-            // The other side stands still while one side is timed.
-            if (device.IsOpen()) {
-                device.Stop();
+            auto throughButton = [&] {
+                // The other side stands still while one side is timed.
+                if (device.IsOpen()) {
+                    device.Stop();
+                }
+                form.ListBoxVideos->SetItemIndex(clip.listIndex);
+                QElapsedTimer handled;
+                launcherWatch.Start();
+                handled.start();
+                QTest::mouseClick(form.ButtonPlaySelected, Qt::LeftButton, {},
+                                  form.ButtonPlaySelected->rect().center());
+                clickHandled.Add(double(handled.nsecsElapsed()) / 1e6);
+                return launcherWatch.Wait();
+            };
+            auto bare = [&] {
+                if (form.MediaPlayer1->IsOpen()) {
+                    form.MediaPlayer1->Stop();
+                }
+                deviceWatch.Start();
+                device.Open();
+                device.SetDisplayRect(QRect(3, 3, 0, 0));
+                device.Play();
+                return deviceWatch.Wait();
+            };
+            std::optional<double> launcherMs, deviceMs;
+            if (round % 2 == 0) {
+                launcherMs = throughButton();
+                deviceMs = bare();
+            } else {
+                deviceMs = bare();
+                launcherMs = throughButton();
             }
-            form.ListBoxVideos->SetItemIndex(clip.listIndex);
-            launcherWatch.Start();
-            QTest::mouseClick(form.ButtonPlaySelected, Qt::LeftButton, {},
-                              form.ButtonPlaySelected->rect().center());
-            const std::optional<double> launcherMs = launcherWatch.Wait();
-
-            if (form.MediaPlayer1->IsOpen()) {
-                form.MediaPlayer1->Stop();
-            }
-            deviceWatch.Start();
-            device.Open();
-            device.SetDisplayRect(QRect(3, 3, 0, 0));
-            device.Play();
-            const std::optional<double> deviceMs = deviceWatch.Wait();
             if (round >= 0) {
                 launcherOpen.Add(launcherMs);
                 deviceOpen.Add(deviceMs);
             }
         }
         Report("open", clip, launcherOpen, deviceOpen);
+        // The click's own handling: OpenAndPresentSelected, the device's open included.
+        std::printf("      %-10s click handled in median %.3f ms, p90 %.3f\n", clip.file,
+                    clickHandled.Percentile(0.5), clickHandled.Percentile(0.9));
 
         // Seek -> frame, the launcher's through a drag of the thumb on the stopped video.
         QTest::mouseClick(form.ButtonStopVideo, Qt::LeftButton, {},
                           form.ButtonStopVideo->rect().center());
         device.Stop();
         TSlider& slider = *form.Slider1;
-        const std::int16_t top = std::int16_t(slider.Maximum() * 3 / 4);
         slider.SetValue(0);
         const TSliderRect thumb = slider.ThumbRect();
-        QTest::mousePress(form.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          slider.mapTo(&form, QPoint((thumb.left + thumb.right) / 2, 6)));
+        const QPoint press = slider.mapTo(&form, QPoint((thumb.left + thumb.right) / 2, 6));
+        QTest::mousePress(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, press);
         if (!slider.Dragging()) {
             std::fprintf(stderr, "the press did not take the thumb\n");
             return 1;
         }
         Await([] { return false; }, 200);
-        Series launcherSeek, deviceSeek;
+        // The value a pointer `dx` pixels right of the press gives (the slider's drag mapping
+        // from value 0), so the frame to wait for is known before the move.
+        const int travel = slider.width() - slider.ThumbHeight();
+        auto valueAt = [&](int dx) { return slider.Maximum() * dx / travel; };
+        Series launcherSeek, deviceSeek, moveHandled;
+        int dx = 0;
         for (int round = -2; round < rounds; ++round) {
-            // Values spread over the clip, each one a change and a real seek.
-            const std::int16_t value = std::int16_t(1 + (round + 2) * 37 % std::max<int>(1, top));
-            const std::int32_t position = std::int32_t(value) * 5;
+            // Pointer places spread over the first three quarters of the track, each move a
+            // change of the value and so a real seek.
+            const int previous = valueAt(dx);
+            dx = 1 + (round + 2) * 37 % (travel * 3 / 4);
+            while (valueAt(dx) == previous) {
+                ++dx;
+            }
+            const std::int32_t position = std::int32_t(valueAt(dx)) * 5;
             auto throughSlider = [&] {
                 launcherWatch.Start([position](std::int32_t shown) { return shown == position; });
-                slider.SetValue(value); // what a drag move does: Slider1ValueChange seeks
+                QElapsedTimer handled;
+                handled.start();
+                QTest::mouseMove(form.windowHandle(), press + QPoint(dx, 0));
+                moveHandled.Add(double(handled.nsecsElapsed()) / 1e6);
                 return launcherWatch.Wait();
             };
             auto bare = [&] {
@@ -238,8 +267,12 @@ int main(int argc, char** argv) {
             }
         }
         QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                            slider.mapTo(&form, QPoint((thumb.left + thumb.right) / 2, 6)));
+                            press + QPoint(dx, 0));
         Report("seek", clip, launcherSeek, deviceSeek);
+        // The part of the launcher's figure spent on the window's thread: delivering the move,
+        // Slider1ValueChange handing the seek over, and the thumb's redraw.
+        std::printf("      %-10s mouse move handled in median %.3f ms, p90 %.3f\n", clip.file,
+                    moveHandled.Percentile(0.5), moveHandled.Percentile(0.9));
     }
     device.Close();
     return 0;
