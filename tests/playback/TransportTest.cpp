@@ -36,6 +36,9 @@ TEST_F(PlaybackTest, StopHoldsTheFrameOnScreenAndOffersTheCapture) {
         EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
         EXPECT_EQ(ShownFrame(), clip.FrameAt(position));
         EXPECT_EQ(launcher.Slider1->Value(), slider);
+        // The window shows it where a capture takes it: 127 + 96 + 6 across, row 154.
+        EXPECT_EQ(FrameNumberOf(launcher.Client->grab(QRect(229, 154, 160, 120)).toImage()),
+                  clip.FrameAt(position));
         delete form.data();
     }
 }
