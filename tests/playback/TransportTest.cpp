@@ -1,0 +1,224 @@
+// The transport buttons on the real device: stop, resume, rewind, frame steps, play to the
+// end, seeks from large slider values, and the buttons after a failed open.
+#include "PlaybackFixture.h"
+
+#include <QMessageBox>
+#include <algorithm>
+
+namespace reelvane::test {
+namespace {
+
+const VideoClip kAvi{"mjpeg.avi", true};
+const VideoClip kH264{"h264.mov", false};
+const VideoClip kMov{"mjpeg.mov", false};
+
+bool Ascending(const std::vector<int>& frames) {
+    return std::is_sorted(frames.begin(), frames.end());
+}
+bool Descending(const std::vector<int>& frames) {
+    return std::is_sorted(frames.rbegin(), frames.rend());
+}
+
+TEST_F(PlaybackTest, StopHoldsTheFrameOnScreenAndOffersTheCapture) {
+    for (const VideoClip& clip : {kAvi, kH264}) {
+        SCOPED_TRACE(clip.name);
+        TFormLauncher& launcher = Launcher();
+        OpenClip(clip.name);
+        ASSERT_TRUE(WaitFor([&] { return ShownFrame() >= 12; }));
+        const std::int16_t slider = launcher.Slider1->Value();
+        Click(launcher.ButtonStopVideo);
+        EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+        EXPECT_FALSE(launcher.Timer1->isActive());
+        EXPECT_EQ(launcher.Slider1->Value(), slider);
+        const std::int32_t position = launcher.MediaPlayer1->Position();
+        ASSERT_TRUE(WaitForShownFrame(clip.FrameAt(position)));
+        Settle(250);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
+        EXPECT_EQ(ShownFrame(), clip.FrameAt(position));
+        EXPECT_EQ(launcher.Slider1->Value(), slider);
+        // The window shows it where a capture takes it: 127 + 96 + 6 across, row 154.
+        EXPECT_EQ(FrameNumberOf(launcher.Client->grab(QRect(229, 154, 160, 120)).toImage()),
+                  clip.FrameAt(position));
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, ResumeAfterStopPlaysOnInTheDirectionOfTheFileType) {
+    struct Case {
+        VideoClip clip;
+        bool reverse;
+        bool backwards; // expected direction of the resumed play
+    };
+    // Opening with "Reverse" plays every file backwards; resuming does so only for AVI files.
+    const Case cases[] = {{kAvi, false, false}, {kAvi, true, true}, {kMov, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clip.name) + (c.reverse ? " reverse" : ""));
+        TFormLauncher& launcher = Launcher();
+        launcher.CheckBoxReverse->setChecked(c.reverse);
+        OpenClip(c.clip.name);
+        ASSERT_TRUE(WaitFor([&] {
+            const int frame = ShownFrame();
+            return c.reverse ? frame > 0 && frame <= 35 : frame >= 15;
+        }));
+        const int stoppedAt = StopAndSettle(c.clip);
+        presented.clear();
+        notices.clear();
+
+        Click(launcher.ButtonPlay);
+        EXPECT_FALSE(launcher.BitBtnSaveAsBMP->isEnabled());
+        EXPECT_TRUE(launcher.Timer1->isActive());
+        ASSERT_TRUE(WaitForNotice(kSuccessful));
+        Settle(100);
+        const int end = c.backwards ? 0 : 49;
+        EXPECT_EQ(ShownFrame(), end);
+        EXPECT_EQ(launcher.Slider1->Value(), c.backwards ? 0 : launcher.Slider1->Maximum());
+        EXPECT_FALSE(launcher.Timer1->isActive());
+        const std::vector<int> frames = Frames(c.clip, presented);
+        ASSERT_GE(frames.size(), 5u);
+        EXPECT_TRUE(c.backwards ? Descending(frames) : Ascending(frames));
+        EXPECT_LE(std::abs(frames.front() - stoppedAt), 1) << "resumes where it stopped";
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, RewindJumpsToTheStartOfThePlayDirection) {
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reverse" : "forwards");
+        TFormLauncher& launcher = Launcher();
+        OpenClip(kAvi.name);
+        ASSERT_TRUE(WaitFor([&] { return ShownFrame() >= 10; }));
+        StopAndSettle(kAvi);
+        launcher.CheckBoxReverse->setChecked(reverse);
+        presented.clear();
+        Click(launcher.ButtonRewind);
+        EXPECT_FALSE(launcher.BitBtnSaveAsBMP->isEnabled());
+        EXPECT_TRUE(launcher.Timer1->isActive());
+        ASSERT_TRUE(WaitForFrames(8));
+        const std::vector<int> frames = Frames(kAvi, presented);
+        EXPECT_EQ(frames.front(), reverse ? 49 : 0);
+        EXPECT_TRUE(reverse ? Descending(frames) : Ascending(frames));
+        EXPECT_GE(frames.size(), 3u);
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, FrameStepsMoveOneFrameOfAviAndEightyUnitsOfOtherFiles) {
+    for (const VideoClip& clip : {kAvi, kH264, kMov}) {
+        SCOPED_TRACE(clip.name);
+        TFormLauncher& launcher = Launcher();
+        OpenClip(clip.name);
+        ASSERT_TRUE(WaitFor([&] { return ShownFrame() >= 10; }));
+        const int frame = StopAndSettle(clip);
+        const std::int32_t stopped = launcher.MediaPlayer1->Position();
+        const int framesPerStep = clip.FrameAt(clip.FrameStep());
+
+        Click(launcher.SpeedButtonFrameForward);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), stopped + clip.FrameStep());
+        EXPECT_TRUE(WaitForShownFrame(frame + framesPerStep));
+        Click(launcher.SpeedButtonFrameBack);
+        Click(launcher.SpeedButtonFrameBack);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), stopped - clip.FrameStep());
+        EXPECT_TRUE(WaitForShownFrame(frame - framesPerStep));
+        EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, AFrameStepDuringPlayStopsThereAndTheSliderCatchesUp) {
+    TFormLauncher& launcher = Launcher();
+    OpenClip(kAvi.name);
+    ASSERT_TRUE(WaitFor([&] { return ShownFrame() >= 12; }));
+    ASSERT_FALSE(launcher.BitBtnSaveAsBMP->isEnabled());
+    Click(launcher.SpeedButtonFrameForward);
+    const std::int32_t position = launcher.MediaPlayer1->Position();
+    EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+    EXPECT_TRUE(launcher.Timer1->isActive()); // a step leaves tracking as it is
+    ASSERT_TRUE(WaitForShownFrame(position));
+    Settle(300);
+    EXPECT_EQ(ShownFrame(), position);
+    EXPECT_EQ(launcher.Slider1->Value(), position / 5);
+}
+
+TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndTrackingOff) {
+    for (const VideoClip& clip : {kAvi, kMov}) {
+        SCOPED_TRACE(clip.name);
+        TFormLauncher& launcher = Launcher();
+        OpenClip(clip.name);
+        Click(launcher.ButtonStopVideo);
+        // Near the end through the slider, which seeks while tracking is off.
+        launcher.Slider1->SetValue(std::int16_t(launcher.Slider1->Maximum() - 1));
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), (launcher.Slider1->Maximum() - 1) * 5);
+        notices.clear();
+        Click(launcher.ButtonPlay);
+        ASSERT_TRUE(WaitForNotice(kSuccessful));
+        Settle(100);
+        EXPECT_EQ(launcher.Slider1->Value(), launcher.Slider1->Maximum());
+        EXPECT_FALSE(launcher.Timer1->isActive());
+        EXPECT_EQ(ShownFrame(), 49);
+        EXPECT_TRUE(launcher.ButtonStopVideo->isEnabled());
+        EXPECT_TRUE(launcher.ButtonPlay->isEnabled());
+        EXPECT_TRUE(launcher.ButtonRewind->isEnabled());
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, SliderSeeksBeyondSixteenBitsNeverTurnNegative) {
+    TFormLauncher& launcher = Launcher();
+    OpenClip(kMov.name);
+    Click(launcher.ButtonStopVideo);
+    launcher.Slider1->SetMaximum(32767);
+    for (const std::int16_t value :
+         {std::int16_t(6554), std::int16_t(20000), std::int16_t(32767)}) {
+        SCOPED_TRACE(value);
+        launcher.Slider1->SetValue(100); // frame 12, away from both ends
+        ASSERT_TRUE(WaitForShownFrame(12));
+        launcher.Slider1->SetValue(value); // 5 * value is past the end, not below 0
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), launcher.MediaPlayer1->Length());
+        EXPECT_TRUE(WaitForShownFrame(49));
+    }
+}
+
+TEST_F(PlaybackTest, PlayAndRewindAfterAFailedOpenDoNothingVisible) {
+    for (const bool timerWasOn : {false, true}) {
+        SCOPED_TRACE(timerWasOn ? "timer left on" : "timer off");
+        TFormLauncher& launcher = Launcher();
+        if (timerWasOn) {
+            OpenClip(kAvi.name); // a stored slot's failed open leaves the timer running
+        }
+        {
+            DialogAnswerer answerer;
+            answerer.AcceptMessageBox().AcceptMessageBox();
+            launcher.OpenAndPresentStored(VideosPath(QStringLiteral("gone.avi")));
+            ASSERT_TRUE(answerer.Done());
+        }
+        ASSERT_EQ(launcher.Timer1->isActive(), timerWasOn);
+        for (QPushButton* button : {launcher.ButtonPlay, launcher.ButtonRewind}) {
+            SCOPED_TRACE(button->text().toStdString());
+            Click(button); // a box here would block the click until the watchdog fails it
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
+            EXPECT_EQ(launcher.Timer1->isActive(), timerWasOn);
+            EXPECT_EQ(launcher.Slider1->Value(), 0);
+            EXPECT_FALSE(launcher.BitBtnSaveAsBMP->isEnabled());
+        }
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, AFrameStepWithoutADeviceShowsTheDefaultErrorBox) {
+    TFormLauncher& launcher = Launcher();
+    for (QToolButton* button : {launcher.SpeedButtonFrameForward, launcher.SpeedButtonFrameBack}) {
+        launcher.BitBtnSaveAsBMP->setEnabled(false);
+        DialogAnswerer answerer;
+        answerer.AcceptMessageBox();
+        Click(button);
+        EXPECT_TRUE(answerer.Done());
+        EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("No MCI device open.")));
+        EXPECT_EQ(answerer.Captions(), QStringList(QStringLiteral("Reelvane")));
+        // The button is enabled before the step fails.
+        EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+    }
+}
+
+} // namespace
+} // namespace reelvane::test
