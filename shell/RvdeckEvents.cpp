@@ -52,13 +52,13 @@ void TFormLauncher::ConnectHandlers() {
 
     // A radio button's handler runs when it becomes checked, by the user or the program.
     connect(ButtonFullScreen, &QRadioButton::toggled, this,
-            [this, run = guarded(&TFormLauncher::ButtonFullScreenClick)](bool checked) {
+            [run = guarded(&TFormLauncher::ButtonFullScreenClick)](bool checked) {
                 if (checked) {
                     run();
                 }
             });
     connect(ButtonWindow, &QRadioButton::toggled, this,
-            [this, run = guarded(&TFormLauncher::ButtonWindowClick)](bool checked) {
+            [run = guarded(&TFormLauncher::ButtonWindowClick)](bool checked) {
                 if (checked) {
                     run();
                 }
