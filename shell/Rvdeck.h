@@ -209,6 +209,10 @@ private:
     TLauncherPlaces places_;
 };
 
+// The main window's position slider settings: place in Panel3, track and thumb, range 0 to
+// 500, black background, disabled until a video opens.
+void ConfigureSlider1(TSlider& slider);
+
 // The window that a handler runs in, for message boxes.
 QWidget* DialogParent(QWidget* widget);
 

@@ -57,6 +57,24 @@ constexpr std::array<int, kSlotCount> kSlotButtonLefts{145, 166, 186, 207, 228,
 
 } // namespace
 
+void ConfigureSlider1(TSlider& slider) {
+    // Applied as stored settings: nothing is drawn and no event is raised meanwhile.
+    slider.BeginLoading();
+    PlaceChild(&slider, 4, 4, 181, 13);
+    slider.SetTrackWidth(10);
+    slider.SetTrackColor(clWhite);
+    slider.SetThumbHeight(11);
+    slider.SetThumbColor(clNavy);
+    slider.SetOrientation(slHoriz);
+    slider.SetMinimum(0);
+    slider.SetMaximum(500);
+    slider.SetValue(0);
+    slider.SetCtl3D(true);
+    slider.SetColor(clBlack);
+    slider.setEnabled(false);
+    slider.EndLoading();
+}
+
 void TFormLauncher::BuildMenu() {
     MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
     Exit1 = MenuFile->addAction(QStringLiteral("E&xit"));
@@ -136,21 +154,7 @@ void TFormLauncher::BuildTransport() {
     Panel3 = MakePanel(Panel5, "Panel3", {144, 4, 192, 23}, kLoweredSingle);
     Slider1 = new TSlider(Panel3);
     Slider1->setObjectName(QStringLiteral("Slider1"));
-    // Applied as stored settings: nothing is drawn and no event is raised meanwhile.
-    Slider1->BeginLoading();
-    PlaceChild(Slider1, 4, 4, 181, 13);
-    Slider1->SetTrackWidth(10);
-    Slider1->SetTrackColor(clWhite);
-    Slider1->SetThumbHeight(11);
-    Slider1->SetThumbColor(clNavy);
-    Slider1->SetOrientation(slHoriz);
-    Slider1->SetMinimum(0);
-    Slider1->SetMaximum(500);
-    Slider1->SetValue(0);
-    Slider1->SetCtl3D(true);
-    Slider1->SetColor(clBlack);
-    Slider1->setEnabled(false);
-    Slider1->EndLoading();
+    ConfigureSlider1(*Slider1);
 
     const QFont transportFont = DesignFont(QStringLiteral("Times New Roman"), 12);
     struct TransportButton {

@@ -4,6 +4,7 @@
 //
 //   build/bench/slider/slider_bench [changes]
 #include "controls/Slider.h"
+#include "shell/Rvdeck.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -44,18 +45,10 @@ protected:
     }
 };
 
+// The main window's own position slider settings, enabled as while a video plays.
 void ConfigureLikeSlider1(TSlider& slider) {
-    slider.setGeometry(4, 4, 181, 13);
-    slider.SetTrackWidth(10);
-    slider.SetTrackColor(clWhite);
-    slider.SetThumbHeight(11);
-    slider.SetThumbColor(clNavy);
-    slider.SetOrientation(slHoriz);
-    slider.SetMinimum(0);
-    slider.SetMaximum(500);
-    slider.SetValue(0);
-    slider.SetCtl3D(true);
-    slider.SetColor(clBlack);
+    ConfigureSlider1(slider);
+    slider.setEnabled(true);
 }
 
 QRect ToQRect(const TSliderRect& r) {

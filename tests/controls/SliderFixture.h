@@ -3,6 +3,7 @@
 // slider, shown inside a host widget so mouse events go through the real window, with its
 // events, full paints and paint regions recorded.
 #include "controls/Slider.h"
+#include "shell/Rvdeck.h"
 
 #include <QPaintEvent>
 #include <QRegion>
@@ -45,20 +46,10 @@ protected:
     }
 };
 
-// The main window's position slider: 181 x 13 on a black background, white track 10 high,
-// navy thumb 11 wide, range 0..500, bevelled.
+// The main window's position slider, with its own settings, enabled as after a video opened.
 inline void ConfigureLikeSlider1(TSlider& slider) {
-    slider.setGeometry(4, 4, 181, 13);
-    slider.SetTrackWidth(10);
-    slider.SetTrackColor(clWhite);
-    slider.SetThumbHeight(11);
-    slider.SetThumbColor(clNavy);
-    slider.SetOrientation(slHoriz);
-    slider.SetMinimum(0);
-    slider.SetMaximum(500);
-    slider.SetValue(0);
-    slider.SetCtl3D(true);
-    slider.SetColor(clBlack);
+    ConfigureSlider1(slider);
+    slider.setEnabled(true);
 }
 
 struct SliderHost {
