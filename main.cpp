@@ -1,5 +1,6 @@
 // Program entry: the application, its title, the main window, the message loop.
 #include "platform/Look.h"
+#include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     reelvane::ApplyClassicLook(app);
+    QApplication::setWindowIcon(reelvane::ApplicationIcon());
     QPointer<reelvane::TFormLauncher> form = new reelvane::TFormLauncher();
     if (!form->StartupComplete) {
         delete form;

@@ -44,4 +44,18 @@ QIcon SaveGlyph() {
     return QIcon(pixmap);
 }
 
+QIcon ApplicationIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(2, 4, 28, 24), Qt::black);
+    for (int x = 4; x < 30; x += 6) {
+        painter.fillRect(QRect(x, 6, 3, 3), Qt::white);
+        painter.fillRect(QRect(x, 23, 3, 3), Qt::white);
+    }
+    painter.fillRect(QRect(5, 11, 10, 10), QColor(255, 255, 0));
+    painter.fillRect(QRect(17, 11, 10, 10), QColor(0, 0, 128));
+    return QIcon(pixmap);
+}
+
 } // namespace reelvane

@@ -10,5 +10,7 @@ enum class FrameGlyphDirection { Back, Forward };
 QIcon FrameGlyph(FrameGlyphDirection direction);
 // A small floppy-disk picture for "Save BMP".
 QIcon SaveGlyph();
+// The program's icon: a strip of film.
+QIcon ApplicationIcon();
 
 } // namespace reelvane

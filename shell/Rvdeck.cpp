@@ -10,6 +10,7 @@
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
 #include "playback/DisplayMode.h"
+#include "shell/FrameGlyphs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     setObjectName(QStringLiteral("FormLauncher"));
     setWindowTitle(QStringLiteral("Corvath Reelvane"));
     setFont(DesignFont(QStringLiteral("System"), 14));
+    setWindowIcon(ApplicationIcon());
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
     setCentralWidget(Client);
