@@ -79,7 +79,8 @@ void TFormLauncher::FormCreate() {
     ProgramDir = WithTrailingSlash(places_.programDir.value_or(reelvane::ProgramDir()));
     if (places_.windowsDir) {
         WindowsDir = WithTrailingSlash(*places_.windowsDir);
-    } else if (std::optional<QString> dir = GetWindowsDir()) {
+    } else if (std::optional<QString> dir = GetWindowsDir(
+                   places_.allocateBuffer ? places_.allocateBuffer : &AllocateFromHeap)) {
         WindowsDir = *dir;
     } else {
         ShowWarning(this, QStringLiteral("Not enough memory in the heap\nClosing the application"));

@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QFileDialog;
@@ -39,6 +41,8 @@ struct TLauncherPlaces {
     std::optional<QString> programDir;     // default: the executable's directory
     std::optional<QString> windowsDir;     // default: the user's settings directory
     std::optional<QString> startDirectory; // default: the process's current directory
+    // Supplies the working buffer of GetWindowsDir; tests give one that fails.
+    std::unique_ptr<char[]> (*allocateBuffer)(std::size_t size) = nullptr;
 };
 
 inline constexpr int kSlotCount = 10;

@@ -114,5 +114,25 @@ TEST(GetWindowsDir, IsTheUsersSettingsFolderAndFailsWithoutItsBuffer) {
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
+TEST(StartUp, WithoutTheWorkingBufferWarnsAndGoesNoFurther) {
+    QTemporaryDir config, program;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    TLauncherPlaces places;
+    places.programDir = program.path();
+    places.allocateBuffer = [](std::size_t) { return std::unique_ptr<char[]>(); };
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox();
+    TFormLauncher launcher(places);
+    qputenv("XDG_CONFIG_HOME", saved);
+    EXPECT_EQ(answerer.Captions(), QStringList(QStringLiteral("Warning")));
+    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral(
+                                    "Not enough memory in the heap\nClosing the application")));
+    EXPECT_FALSE(launcher.StartupComplete);
+    // Start-up stopped there: no display mode chosen, no slots read.
+    EXPECT_FALSE(launcher.ButtonFullScreen->isChecked() || launcher.ButtonWindow->isChecked());
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("None"));
+}
+
 } // namespace
 } // namespace reelvane::test
