@@ -70,7 +70,7 @@ void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::
     if (run) {
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
     }
-    emit owner->RequestApplied(id, flushEpoch.load());
+    TellOwner([&](Engine* engine) { emit engine->RequestApplied(id, flushEpoch.load()); });
 }
 
 void Engine::Impl::Handle(GstMessage* message) {
@@ -80,14 +80,15 @@ void Engine::Impl::Handle(GstMessage* message) {
             const std::uint64_t ended = playId;
             playId = 0;
             gst_element_set_state(pipeline, GST_STATE_PAUSED);
-            emit owner->Completed(ended);
+            TellOwner([&](Engine* engine) { emit engine->Completed(ended); });
         }
         return;
     }
     const std::uint64_t failed = playId;
     playId = 0;
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    emit owner->Failed(failed, ErrorText(message));
+    const QString text = ErrorText(message);
+    TellOwner([&](Engine* engine) { emit engine->Failed(failed, text); });
 }
 
 } // namespace reelvane::gst
