@@ -13,6 +13,7 @@
 //    posted to the GUI thread and painted by a plain widget.
 #include "platform/MediaPlayer.h"
 #include "platform/gst/BarePipeline.h"
+#include "platform/gst/Teardown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,18 +171,10 @@ public:
     }
 
     double DeviceOpen(Blocking& blocking) {
-        TMediaPlayer player;
-        player.SetDisplay(&display_);
-        player.SetFileName(PathOf(clip_));
-        QElapsedTimer clock;
-        clock.start();
-        player.Open();
-        blocking.open.push_back(Ms(clock));
-        player.SetDisplayRect(QRect(3, 3, 0, 0));
-        if (!WaitForPresented(player, -1)) {
-            Fail("device open", clip_);
-        }
-        return Ms(clock);
+        const double ms = TimedDeviceOpen(blocking);
+        // The closed device's pipeline stops on the teardown thread: not during the next run.
+        reelvane::gst::WaitForTeardowns(kTimeout);
+        return ms;
     }
 
     double BareOpen() {
@@ -245,9 +238,26 @@ public:
         clock.restart();
         playing.Open();
         blocking.reopen.push_back(Ms(clock));
+        playing.Close();
+        reelvane::gst::WaitForTeardowns(kTimeout);
     }
 
 private:
+    double TimedDeviceOpen(Blocking& blocking) {
+        TMediaPlayer player;
+        player.SetDisplay(&display_);
+        player.SetFileName(PathOf(clip_));
+        QElapsedTimer clock;
+        clock.start();
+        player.Open();
+        blocking.open.push_back(Ms(clock));
+        player.SetDisplayRect(QRect(3, 3, 0, 0));
+        if (!WaitForPresented(player, -1)) {
+            Fail("device open", clip_);
+        }
+        return Ms(clock);
+    }
+
     static BarePipeline::FrameHandler PostTo(PlainView& view) {
         return [&view](const QImage& image, std::int64_t ns) { view.Post(image, ns); };
     }
@@ -353,6 +363,7 @@ int main(int argc, char** argv) {
         Figures open, seek, step;
         Blocking blocking;
         Measure(clip, deviceDisplay, bareDisplay, repetitions, open, seek, step, blocking);
+        reelvane::gst::WaitForTeardowns(kTimeout);
         Print(clip, "open -> first frame", open);
         Print(clip, "seek -> frame", seek);
         Print(clip, "frame step back", step);

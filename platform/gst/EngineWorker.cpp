@@ -52,8 +52,12 @@ void Engine::Impl::Run() {
 }
 
 void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id) {
-    // Hold still before seeking, so a seek never lets frames run on.
-    if (!run) {
+    // Hold still before seeking, so a seek never lets frames run on. A pipeline already
+    // headed for paused is left alone: asking again walks every element for nothing.
+    GST_OBJECT_LOCK(pipeline);
+    const GstState target = GST_STATE_TARGET(pipeline);
+    GST_OBJECT_UNLOCK(pipeline);
+    if (!run && target != GST_STATE_PAUSED) {
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
     }
     if (seek) {
