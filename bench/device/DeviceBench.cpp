@@ -36,6 +36,7 @@ using reelvane::gst::BarePipeline;
 namespace {
 
 constexpr std::chrono::seconds kTimeout{10};
+constexpr int kMinSamples = 120;
 
 struct Clip {
     const char* name;
@@ -297,7 +298,10 @@ void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int
         bench.DeviceSeek(frame, nullptr);
         bench.BareSeek(frame);
     }
-    for (int i = 0; i < repetitions; ++i) {
+    // Short clips give few step-back targets: more rounds, so every figure has enough runs.
+    const int rounds = std::max<int>(repetitions, (kMinSamples + StepFrames(clip).size() - 1) /
+                                                      StepFrames(clip).size());
+    for (int i = 0; i < rounds; ++i) {
         for (int frame : SeekFrames(clip)) {
             Pair(
                 i, [&] { seek.device.push_back(bench.DeviceSeek(frame, &blocking)); },
@@ -324,8 +328,8 @@ void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int
 void Print(const Clip& clip, const char* operation, const Figures& figures) {
     const double device = Median(figures.device);
     const double bare = Median(figures.bare);
-    std::printf("%-16s %-24s %10.2f %10.2f %8.2f\n", clip.name, operation, device, bare,
-                bare > 0 ? device / bare : 0.0);
+    std::printf("%-16s %-24s %10.2f %10.2f %8.2f %6zu\n", clip.name, operation, device, bare,
+                bare > 0 ? device / bare : 0.0, figures.device.size());
 }
 
 void PrintHeld(const Clip& clip, const char* operation, const std::vector<double>& figures) {
@@ -348,14 +352,16 @@ int main(int argc, char** argv) {
     const Clip clips[] = {{"mjpeg.avi", true, 50, QSize(160, 120)},
                           {"h264.mov", false, 50, QSize(160, 120)},
                           {"h264-1080p.mov", false, 100, QSize(1920, 1080)}};
-    std::printf("median of %d runs after a warm-up, device and bare in alternating order;\n"
+    std::printf("medians over the runs counted (opens: %d; seeks and step backs: at least %d),\n"
+                "after a warm-up, device and bare in alternating order;\n"
                 "milliseconds until the frame is painted at natural size on the GUI thread\n"
                 "device: TMediaPlayer (worker thread, hand-off, stale-frame check, video surface)\n"
                 "bare:   decodebin ! videoconvert ! appsink, sample as QImage posted to the GUI\n"
                 "        thread and painted by a plain widget\n"
-                "ratio = device / bare\n",
-                repetitions);
-    std::printf("%-16s %-24s %10s %10s %8s\n", "clip", "operation", "device", "bare", "ratio");
+                "ratio = device / bare; \"GUI held\": the device call's own time, median\n",
+                repetitions, kMinSamples);
+    std::printf("%-16s %-24s %10s %10s %8s %6s\n", "clip", "operation", "device", "bare", "ratio",
+                "runs");
     for (const Clip& clip : clips) {
         if (argc > 2 && std::strcmp(argv[2], clip.name) != 0) {
             continue;

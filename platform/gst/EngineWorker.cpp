@@ -15,12 +15,15 @@ QString ErrorText(GstMessage* message) {
 }
 
 void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->requestId = id;
-    if (seek) {
-        impl_->pendingSeek = seek;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->requestId = id;
+        if (seek) {
+            impl_->pendingSeek = seek;
+        }
+        impl_->playing = playing;
     }
-    impl_->playing = playing;
+    // Woken after the unlock, the worker does not wait on the mutex it is woken for.
     impl_->wake.notify_one();
 }
 
