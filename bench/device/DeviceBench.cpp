@@ -37,6 +37,7 @@ namespace {
 
 constexpr std::chrono::seconds kTimeout{10};
 constexpr int kMinSamples = 120;
+constexpr int kMinOpens = 61; // an open's time varies most from run to run
 
 struct Clip {
     const char* name;
@@ -287,7 +288,7 @@ void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int
     Blocking ignored;
     bench.DeviceOpen(ignored); // warm-up: decoder libraries loaded, first-use caches filled
     bench.BareOpen();
-    for (int i = 0; i < repetitions; ++i) {
+    for (int i = 0; i < std::max(repetitions, kMinOpens); ++i) {
         Pair(
             i, [&] { open.device.push_back(bench.DeviceOpen(blocking)); },
             [&] { open.bare.push_back(bench.BareOpen()); });
@@ -352,14 +353,14 @@ int main(int argc, char** argv) {
     const Clip clips[] = {{"mjpeg.avi", true, 50, QSize(160, 120)},
                           {"h264.mov", false, 50, QSize(160, 120)},
                           {"h264-1080p.mov", false, 100, QSize(1920, 1080)}};
-    std::printf("medians over the runs counted (opens: %d; seeks and step backs: at least %d),\n"
+    std::printf("medians over the runs counted (at least %d opens, %d seeks and step backs),\n"
                 "after a warm-up, device and bare in alternating order;\n"
                 "milliseconds until the frame is painted at natural size on the GUI thread\n"
                 "device: TMediaPlayer (worker thread, hand-off, stale-frame check, video surface)\n"
                 "bare:   decodebin ! videoconvert ! appsink, sample as QImage posted to the GUI\n"
                 "        thread and painted by a plain widget\n"
                 "ratio = device / bare; \"GUI held\": the device call's own time, median\n",
-                repetitions, kMinSamples);
+                std::max(repetitions, kMinOpens), kMinSamples);
     std::printf("%-16s %-24s %10s %10s %8s %6s\n", "clip", "operation", "device", "bare", "ratio",
                 "runs");
     for (const Clip& clip : clips) {
