@@ -1,20 +1,33 @@
 // Device benchmark: open -> first frame painted, seek -> frame painted and a frame step back,
-// each on TMediaPlayer (worker thread, hand-off, painting) and on a bare GStreamer pipeline
-// in the same run. Prints medians in milliseconds and the ratio device / bare.
-//   device_bench [repetitions]
+// each on TMediaPlayer and on a bare GStreamer pipeline in the same run, in alternating order
+// after a warm-up. Prints medians in milliseconds and the ratio device / bare.
+//   device_bench [repetitions [clip name]]
+//
+// Both sides end at the same point: the frame painted into a widget of the picture's natural
+// size on the GUI thread (offscreen platform, synchronous repaint).
+//  - device: TMediaPlayer with a display widget; Open / Seek on the GUI thread, the engine's
+//    worker and streaming threads, the frame's hand-off to the GUI thread, the device's
+//    stale-frame check, its video surface painting the frame.
+//  - bare:   filesrc ! decodebin ! videoconvert ! appsink built at once, set paused / seeked
+//    from the GUI thread; the prerolled sample mapped to a QImage on the streaming thread,
+//    posted to the GUI thread and painted by a plain widget.
 #include "platform/MediaPlayer.h"
 #include "platform/gst/BarePipeline.h"
+#include "platform/gst/Teardown.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 using reelvane::TMediaPlayer;
@@ -23,11 +36,14 @@ using reelvane::gst::BarePipeline;
 namespace {
 
 constexpr std::chrono::seconds kTimeout{10};
+constexpr int kMinSamples = 120;
+constexpr int kMinOpens = 61; // an open's time varies most from run to run
 
 struct Clip {
     const char* name;
     bool countsFrames;
     int frames;
+    QSize size;
     std::int32_t PositionOf(int frame) const { return countsFrames ? frame : frame * 40; }
     std::int64_t NsOf(int frame) const { return std::int64_t(frame) * 40'000'000; }
 };
@@ -41,35 +57,94 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Runs the event loop until the player presents a frame (at `position`, or any when -1).
-bool WaitForPresented(TMediaPlayer& player, std::int32_t position) {
+double Ms(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void Fail(const char* what, const Clip& clip) {
+    std::fprintf(stderr, "%s failed on %s\n", what, clip.name);
+    std::exit(1);
+}
+
+// Runs the event loop until `done` holds (checked after each event), at most kTimeout.
+template <typename Arm> bool RunUntil(Arm arm) {
     QEventLoop loop;
     bool seen = false;
-    auto connection =
-        QObject::connect(&player, &TMediaPlayer::FramePresented, [&](std::int32_t shown) {
-            if (position < 0 || shown == position) {
-                seen = true;
-                loop.quit();
-            }
-        });
-    QTimer::singleShot(kTimeout, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
+    auto disarm = arm([&] {
+        seen = true;
+        loop.quit();
+    });
+    if (!seen) {
+        QTimer::singleShot(kTimeout, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    disarm();
     return seen;
 }
 
-double Ms(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
+// Runs the event loop until the player paints a frame (at `position`, or any when -1).
+bool WaitForPresented(TMediaPlayer& player, std::int32_t position) {
+    return RunUntil([&](std::function<void()> done) {
+        auto connection = QObject::connect(&player, &TMediaPlayer::FramePresented,
+                                           [position, done](std::int32_t shown) {
+                                               if (position < 0 || shown == position) {
+                                                   done();
+                                               }
+                                           });
+        return [connection] { QObject::disconnect(connection); };
+    });
+}
+
+// What a plain program paints a picture with.
+class PlainView : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void(std::int64_t)> painted;
+
+    // Called on the streaming thread: the picture goes to the GUI thread and is painted there.
+    void Post(const QImage& image, std::int64_t streamTimeNs) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, image, streamTimeNs] {
+                image_ = image;
+                repaint();
+                if (painted) {
+                    painted(streamTimeNs);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    QImage image_;
+};
+
+// Runs the event loop until the plain view paints a frame (at `ns`, or any when -1).
+bool WaitForPainted(PlainView& view, std::int64_t ns) {
+    return RunUntil([&](std::function<void()> done) {
+        view.painted = [ns, done](std::int64_t shown) {
+            if (ns < 0 || std::llabs(shown - ns) < 1'000'000) {
+                done();
+            }
+        };
+        return [&view] { view.painted = nullptr; };
+    });
 }
 
 struct Figures {
     std::vector<double> device, bare;
 };
 
-void Fail(const char* what, const Clip& clip) {
-    std::fprintf(stderr, "%s failed on %s\n", what, clip.name);
-    std::exit(1);
-}
+// How long the GUI thread is held by the device's own calls.
+struct Blocking {
+    std::vector<double> open, seek, close, reopen;
+};
 
 // Seek targets spread over the clip, and frames just after a keyframe (GOP 12) to step back
 // from.
@@ -88,82 +163,71 @@ std::vector<int> StepFrames(const Clip& clip) {
     return frames;
 }
 
-// How long the GUI thread is held by the device's own calls.
-struct Blocking {
-    std::vector<double> open, seek, close;
-};
-
-void Measure(const Clip& clip, QWidget& display, int repetitions, Figures& open, Figures& seek,
-             Figures& step, Blocking& blocking) {
-    for (int i = 0; i < repetitions; ++i) {
-        {
-            TMediaPlayer player;
-            player.SetDisplay(&display);
-            player.SetFileName(PathOf(clip));
-            QElapsedTimer clock;
-            clock.start();
-            player.Open();
-            blocking.open.push_back(Ms(clock));
-            player.SetDisplayRect(QRect(3, 3, 0, 0));
-            if (!WaitForPresented(player, -1)) {
-                Fail("device open", clip);
-            }
-            open.device.push_back(Ms(clock));
-        }
-        {
-            QElapsedTimer clock;
-            clock.start();
-            BarePipeline bare(PathOf(clip));
-            if (!bare.WaitFirstFrame(kTimeout)) {
-                Fail("bare open", clip);
-            }
-            open.bare.push_back(Ms(clock));
-        }
+// The two sides of one clip, each painting into its own window of the same size.
+class Bench {
+public:
+    Bench(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay)
+        : clip_(clip), display_(deviceDisplay), view_(&bareDisplay) {
+        view_.setGeometry(QRect(QPoint(3, 3), clip.size));
+        view_.show();
     }
 
-    TMediaPlayer player;
-    player.SetDisplay(&display);
-    player.SetFileName(PathOf(clip));
-    player.Open();
-    player.SetDisplayRect(QRect(3, 3, 0, 0));
-    WaitForPresented(player, -1);
-    BarePipeline bare(PathOf(clip));
-    bare.WaitFirstFrame(kTimeout);
-    auto deviceSeek = [&](int frame) {
-        QElapsedTimer clock;
-        clock.start();
-        player.Seek(clip.PositionOf(frame));
-        blocking.seek.push_back(Ms(clock));
-        if (!WaitForPresented(player, clip.PositionOf(frame))) {
-            Fail("device seek", clip);
-        }
-        return Ms(clock);
-    };
-    auto bareSeek = [&](int frame) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!bare.SeekAndWait(clip.NsOf(frame), kTimeout)) {
-            Fail("bare seek", clip);
-        }
-        return Ms(clock);
-    };
-    for (int i = 0; i < repetitions; ++i) {
-        for (int frame : SeekFrames(clip)) {
-            seek.device.push_back(deviceSeek(frame));
-            seek.bare.push_back(bareSeek(frame));
-        }
-        for (int frame : StepFrames(clip)) {
-            deviceSeek(frame);
-            step.device.push_back(deviceSeek(frame - 1));
-            bareSeek(frame);
-            step.bare.push_back(bareSeek(frame - 1));
-        }
+    double DeviceOpen(Blocking& blocking) {
+        const double ms = TimedDeviceOpen(blocking);
+        // The closed device's pipeline stops on the teardown thread: not during the next run.
+        reelvane::gst::WaitForTeardowns(kTimeout);
+        return ms;
     }
-    // Closing a playing device joins the worker and stops the pipeline.
-    for (int i = 0; i < repetitions; ++i) {
+
+    double BareOpen() {
+        QElapsedTimer clock;
+        clock.start();
+        BarePipeline bare(PathOf(clip_), PostTo(view_));
+        if (!bare.Start() || !WaitForPainted(view_, -1)) {
+            Fail("bare open", clip_);
+        }
+        return Ms(clock);
+    }
+
+    // Opens both sides for seeking.
+    void OpenBoth() {
+        player_.SetDisplay(&display_);
+        player_.SetFileName(PathOf(clip_));
+        player_.Open();
+        player_.SetDisplayRect(QRect(3, 3, 0, 0));
+        WaitForPresented(player_, -1);
+        bare_ = std::make_unique<BarePipeline>(PathOf(clip_), PostTo(view_));
+        bare_->Start();
+        WaitForPainted(view_, -1);
+    }
+
+    double DeviceSeek(int frame, Blocking* blocking) {
+        QElapsedTimer clock;
+        clock.start();
+        player_.Seek(clip_.PositionOf(frame));
+        if (blocking != nullptr) {
+            blocking->seek.push_back(Ms(clock));
+        }
+        if (!WaitForPresented(player_, clip_.PositionOf(frame))) {
+            Fail("device seek", clip_);
+        }
+        return Ms(clock);
+    }
+
+    double BareSeek(int frame) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!bare_->Seek(clip_.NsOf(frame)) || !WaitForPainted(view_, clip_.NsOf(frame))) {
+            Fail("bare seek", clip_);
+        }
+        return Ms(clock);
+    }
+
+    // Closing a playing device, and opening it again right after.
+    void CloseWhilePlaying(Blocking& blocking) {
         TMediaPlayer playing;
-        playing.SetDisplay(&display);
-        playing.SetFileName(PathOf(clip));
+        playing.SetDisplay(&display_);
+        playing.SetFileName(PathOf(clip_));
         playing.Open();
         playing.Play();
         QEventLoop loop;
@@ -173,14 +237,104 @@ void Measure(const Clip& clip, QWidget& display, int repetitions, Figures& open,
         clock.start();
         playing.Close();
         blocking.close.push_back(Ms(clock));
+        clock.restart();
+        playing.Open();
+        blocking.reopen.push_back(Ms(clock));
+        playing.Close();
+        reelvane::gst::WaitForTeardowns(kTimeout);
+    }
+
+private:
+    double TimedDeviceOpen(Blocking& blocking) {
+        TMediaPlayer player;
+        player.SetDisplay(&display_);
+        player.SetFileName(PathOf(clip_));
+        QElapsedTimer clock;
+        clock.start();
+        player.Open();
+        blocking.open.push_back(Ms(clock));
+        player.SetDisplayRect(QRect(3, 3, 0, 0));
+        if (!WaitForPresented(player, -1)) {
+            Fail("device open", clip_);
+        }
+        return Ms(clock);
+    }
+
+    static BarePipeline::FrameHandler PostTo(PlainView& view) {
+        return [&view](const QImage& image, std::int64_t ns) { view.Post(image, ns); };
+    }
+
+    const Clip& clip_;
+    QWidget& display_;
+    PlainView view_;
+    TMediaPlayer player_;
+    std::unique_ptr<BarePipeline> bare_;
+};
+
+// Runs `a` and `b` in turn, the first one alternating with `i`.
+void Pair(int i, const std::function<void()>& a, const std::function<void()>& b) {
+    if (i % 2 == 0) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+}
+
+void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int repetitions,
+             Figures& open, Figures& seek, Figures& step, Blocking& blocking) {
+    Bench bench(clip, deviceDisplay, bareDisplay);
+    Blocking ignored;
+    bench.DeviceOpen(ignored); // warm-up: decoder libraries loaded, first-use caches filled
+    bench.BareOpen();
+    for (int i = 0; i < std::max(repetitions, kMinOpens); ++i) {
+        Pair(
+            i, [&] { open.device.push_back(bench.DeviceOpen(blocking)); },
+            [&] { open.bare.push_back(bench.BareOpen()); });
+    }
+
+    bench.OpenBoth();
+    for (int frame : SeekFrames(clip)) { // warm-up
+        bench.DeviceSeek(frame, nullptr);
+        bench.BareSeek(frame);
+    }
+    // Short clips give few step-back targets: more rounds, so every figure has enough runs.
+    const int rounds = std::max<int>(repetitions, (kMinSamples + StepFrames(clip).size() - 1) /
+                                                      StepFrames(clip).size());
+    for (int i = 0; i < rounds; ++i) {
+        for (int frame : SeekFrames(clip)) {
+            Pair(
+                i, [&] { seek.device.push_back(bench.DeviceSeek(frame, &blocking)); },
+                [&] { seek.bare.push_back(bench.BareSeek(frame)); });
+        }
+        for (int frame : StepFrames(clip)) {
+            Pair(
+                i,
+                [&] {
+                    bench.DeviceSeek(frame, nullptr);
+                    step.device.push_back(bench.DeviceSeek(frame - 1, nullptr));
+                },
+                [&] {
+                    bench.BareSeek(frame);
+                    step.bare.push_back(bench.BareSeek(frame - 1));
+                });
+        }
+    }
+    for (int i = 0; i < repetitions; ++i) {
+        bench.CloseWhilePlaying(blocking);
     }
 }
 
 void Print(const Clip& clip, const char* operation, const Figures& figures) {
     const double device = Median(figures.device);
     const double bare = Median(figures.bare);
-    std::printf("%-16s %-22s %10.2f %10.2f %8.2f\n", clip.name, operation, device, bare,
-                bare > 0 ? device / bare : 0.0);
+    std::printf("%-16s %-24s %10.2f %10.2f %8.2f %6zu\n", clip.name, operation, device, bare,
+                bare > 0 ? device / bare : 0.0, figures.device.size());
+}
+
+void PrintHeld(const Clip& clip, const char* operation, const std::vector<double>& figures) {
+    std::printf("%-16s %-24s %10.3f\n", clip.name, operation, Median(figures));
 }
 
 } // namespace
@@ -189,25 +343,41 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    QWidget display;
-    display.setGeometry(0, 0, 1930, 1090);
-    display.show();
+    QWidget deviceDisplay;
+    deviceDisplay.setGeometry(0, 0, 1930, 1090);
+    deviceDisplay.show();
+    QWidget bareDisplay;
+    bareDisplay.setGeometry(0, 0, 1930, 1090);
+    bareDisplay.show();
 
-    const Clip clips[] = {
-        {"mjpeg.avi", true, 50}, {"h264.mov", false, 50}, {"h264-1080p.mov", false, 100}};
-    std::printf("median of %d runs, milliseconds; ratio = device / bare pipeline\n", repetitions);
-    std::printf("%-16s %-22s %10s %10s %8s\n", "clip", "operation", "device", "bare", "ratio");
+    const Clip clips[] = {{"mjpeg.avi", true, 50, QSize(160, 120)},
+                          {"h264.mov", false, 50, QSize(160, 120)},
+                          {"h264-1080p.mov", false, 100, QSize(1920, 1080)}};
+    std::printf("medians over the runs counted (at least %d opens, %d seeks and step backs),\n"
+                "after a warm-up, device and bare in alternating order;\n"
+                "milliseconds until the frame is painted at natural size on the GUI thread\n"
+                "device: TMediaPlayer (worker thread, hand-off, stale-frame check, video surface)\n"
+                "bare:   decodebin ! videoconvert ! appsink, sample as QImage posted to the GUI\n"
+                "        thread and painted by a plain widget\n"
+                "ratio = device / bare; \"GUI held\": the device call's own time, median\n",
+                std::max(repetitions, kMinOpens), kMinSamples);
+    std::printf("%-16s %-24s %10s %10s %8s %6s\n", "clip", "operation", "device", "bare", "ratio",
+                "runs");
     for (const Clip& clip : clips) {
+        if (argc > 2 && std::strcmp(argv[2], clip.name) != 0) {
+            continue;
+        }
         Figures open, seek, step;
         Blocking blocking;
-        Measure(clip, display, repetitions, open, seek, step, blocking);
+        Measure(clip, deviceDisplay, bareDisplay, repetitions, open, seek, step, blocking);
+        reelvane::gst::WaitForTeardowns(kTimeout);
         Print(clip, "open -> first frame", open);
         Print(clip, "seek -> frame", seek);
         Print(clip, "frame step back", step);
-        std::printf("%-16s %-22s %10.2f\n", clip.name, "GUI held by Open()", Median(blocking.open));
-        std::printf("%-16s %-22s %10.3f\n", clip.name, "GUI held by Seek()", Median(blocking.seek));
-        std::printf("%-16s %-22s %10.2f\n", clip.name, "GUI held by Close()",
-                    Median(blocking.close));
+        PrintHeld(clip, "GUI held by Open()", blocking.open);
+        PrintHeld(clip, "GUI held by Seek()", blocking.seek);
+        PrintHeld(clip, "GUI held by Close()", blocking.close);
+        PrintHeld(clip, "Open() after Close()", blocking.reopen);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/gst/BarePipeline.h"
 
+#include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 
 #include <gst/app/gstappsink.h>
@@ -10,6 +11,7 @@ struct BarePipeline::Impl {
     GstElement* pipeline = nullptr;
     GstElement* convert = nullptr;
     GstElement* sink = nullptr;
+    FrameHandler onFrame;
 
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
         auto* impl = static_cast<Impl*>(self);
@@ -20,19 +22,27 @@ struct BarePipeline::Impl {
         gst_object_unref(convertPad);
     }
 
-    bool PullPreroll(std::chrono::milliseconds timeout) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
-        GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), GstClockTime(ns));
-        if (sample == nullptr) {
-            return false;
+    static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self) {
+        if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
+            const QImage image = ImageOfSample(sample);
+            const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
+            const GstSegment* segment = gst_sample_get_segment(sample);
+            const guint64 time = segment != nullptr && GST_CLOCK_TIME_IS_VALID(pts)
+                                     ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts)
+                                     : pts;
+            gst_sample_unref(sample);
+            if (!image.isNull()) {
+                static_cast<Impl*>(self)->onFrame(image, std::int64_t(time));
+            }
         }
-        gst_sample_unref(sample);
-        return true;
+        return GST_FLOW_OK;
     }
 };
 
-BarePipeline::BarePipeline(const QString& path) : impl_(std::make_unique<Impl>()) {
+BarePipeline::BarePipeline(const QString& path, FrameHandler onFrame)
+    : impl_(std::make_unique<Impl>()) {
     EnsureInitialised();
+    impl_->onFrame = std::move(onFrame);
     impl_->pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
     GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
@@ -41,6 +51,9 @@ BarePipeline::BarePipeline(const QString& path) : impl_(std::make_unique<Impl>()
     GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(impl_->sink, "caps", bgrx, nullptr);
     gst_caps_unref(bgrx);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = &Impl::OnNewPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(impl_->sink), &callbacks, impl_.get(), nullptr);
     g_object_set(source, "location", path.toUtf8().constData(), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), impl_.get());
     gst_bin_add_many(GST_BIN(impl_->pipeline), source, decoder, impl_->convert, impl_->sink,
@@ -54,18 +67,14 @@ BarePipeline::~BarePipeline() {
     gst_object_unref(impl_->pipeline);
 }
 
-bool BarePipeline::WaitFirstFrame(std::chrono::milliseconds timeout) {
-    gst_element_set_state(impl_->pipeline, GST_STATE_PAUSED);
-    return impl_->PullPreroll(timeout);
+bool BarePipeline::Start() {
+    return gst_element_set_state(impl_->pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
-bool BarePipeline::SeekAndWait(std::int64_t ns, std::chrono::milliseconds timeout) {
-    if (!gst_element_seek(impl_->pipeline, 1.0, GST_FORMAT_TIME,
-                          GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                          GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_SET, -1)) {
-        return false;
-    }
-    return impl_->PullPreroll(timeout);
+bool BarePipeline::Seek(std::int64_t ns) {
+    return gst_element_seek(impl_->pipeline, 1.0, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_SET, -1);
 }
 
 } // namespace reelvane::gst

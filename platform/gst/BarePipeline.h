@@ -1,25 +1,31 @@
 #pragma once
-// The baseline the device benchmark measures against: a bare filesrc ! decodebin !
-// videoconvert ! appsink (BGRx) pipeline driven synchronously, with no device, thread hand-off
-// or painting around it. Only the benchmark uses it.
+// The baseline the device benchmark measures against: what a plain program does to get a
+// file's pictures on screen. A filesrc ! decodebin ! videoconvert ! appsink (BGRx) pipeline
+// built in one go, each prerolled sample mapped to a QImage on the streaming thread and handed
+// to `onFrame`; no worker thread, request queue, stale-frame filter or device state around it.
+// Only the benchmark uses it.
+#include <QImage>
 #include <QString>
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace reelvane::gst {
 
 class BarePipeline {
 public:
-    explicit BarePipeline(const QString& path);
+    // Called on the streaming thread with each prerolled picture and its stream time.
+    using FrameHandler = std::function<void(const QImage& image, std::int64_t streamTimeNs)>;
+
+    BarePipeline(const QString& path, FrameHandler onFrame);
     ~BarePipeline();
     BarePipeline(const BarePipeline&) = delete;
     BarePipeline& operator=(const BarePipeline&) = delete;
 
-    // Sets the pipeline paused and waits for its first decoded picture.
-    bool WaitFirstFrame(std::chrono::milliseconds timeout);
-    // A flushing, exact seek to `ns`, waiting for the picture there.
-    bool SeekAndWait(std::int64_t ns, std::chrono::milliseconds timeout);
+    // Sets the pipeline paused; the first picture arrives through the handler.
+    bool Start();
+    // A flushing, exact seek to `ns`; the picture there arrives through the handler.
+    bool Seek(std::int64_t ns);
 
 private:
     struct Impl;

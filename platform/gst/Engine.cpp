@@ -4,6 +4,7 @@
 
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
+#include "platform/gst/Teardown.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -39,6 +40,12 @@ void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const cha
     gst_object_unref(sinkPad);
 }
 
+// A new element with a reference of our own (not floating), or nullptr.
+GstElement* MadeAndHeld(const char* name) {
+    GstElement* element = gst_element_factory_make(name, nullptr);
+    return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
+}
+
 } // namespace
 
 void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
@@ -54,20 +61,12 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
 
     std::lock_guard lock(impl->elementsMutex);
     if (video && impl->appsink == nullptr) {
-        GstElement* sink = gst_element_factory_make("appsink", nullptr);
-        GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
-        g_object_set(sink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
-        gst_caps_unref(bgrx);
-        GstAppSinkCallbacks callbacks{};
-        callbacks.new_sample = &Impl::OnNewSample;
-        callbacks.new_preroll = &Impl::OnNewPreroll;
-        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, impl, nullptr);
-        GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
-        gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Impl::OnFlush, impl, nullptr);
-        gst_object_unref(sinkPad);
-        GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        GstElement* convert = impl->videoConvert;
+        GstElement* sink = impl->videoSink;
         gst_bin_add_many(GST_BIN(impl->pipeline), convert, sink, nullptr);
-        gst_element_link(convert, sink);
+        // videoconvert puts out every raw format, BGRx among them: the link needs no caps
+        // query (which costs more than the rest of the branch together).
+        gst_element_link_pads_full(convert, "src", sink, "sink", GST_PAD_LINK_CHECK_NOTHING);
         gst_element_sync_state_with_parent(sink);
         gst_element_sync_state_with_parent(convert);
         GstPad* convertPad = gst_element_get_static_pad(convert, "sink");
@@ -142,7 +141,7 @@ void Engine::Impl::Deliver(GstSample* sample) {
         frameAnnounced = true;
     }
     if (announce) {
-        emit owner->FrameReady();
+        TellOwner([](Engine* engine) { emit engine->FrameReady(); });
     }
 }
 
@@ -159,6 +158,56 @@ void Engine::Impl::Build(const QString& path) {
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     bus = gst_element_get_bus(pipeline);
+    BuildVideoBranch();
+}
+
+void Engine::Impl::BuildVideoBranch() {
+    videoConvert = MadeAndHeld("videoconvert");
+    videoSink = MadeAndHeld("appsink");
+    if (videoConvert == nullptr || videoSink == nullptr) {
+        throw std::runtime_error(
+            "The media engine is incomplete (videoconvert or appsink missing)");
+    }
+    GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
+    g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
+    gst_caps_unref(bgrx);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Impl::OnNewSample;
+    callbacks.new_preroll = &Impl::OnNewPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, this, nullptr);
+    GstPad* sinkPad = gst_element_get_static_pad(videoSink, "sink");
+    gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Impl::OnFlush, this, nullptr);
+    gst_object_unref(sinkPad);
+}
+
+void Engine::Impl::TearDown() {
+    {
+        std::lock_guard lock(mutex);
+        quit = true;
+        wake.notify_one();
+    }
+    if (worker.joinable()) {
+        worker.join();
+    }
+    if (pipeline != nullptr) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    if (bus != nullptr) {
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+    }
+    for (GstMessage* message : messages) {
+        gst_message_unref(message);
+    }
+    messages.clear();
+    if (pipeline != nullptr) {
+        gst_object_unref(pipeline);
+    }
+    for (GstElement* element : {videoConvert, videoSink}) {
+        if (element != nullptr) {
+            gst_object_unref(element);
+        }
+    }
 }
 
 void Engine::Impl::Preroll(std::chrono::milliseconds timeout) {
@@ -227,16 +276,15 @@ Engine::Engine(const QString& path, std::chrono::milliseconds timeout)
     impl_->owner = this;
     try {
         impl_->Build(path);
+        // A pipeline closed just before may still be stopping: its sinks let go of their
+        // devices before this one's take them.
+        if (!WaitForTeardowns(timeout)) {
+            throw std::runtime_error("The media engine did not get the file ready in time");
+        }
         impl_->Preroll(timeout);
         impl_->ReadInfo(info_);
     } catch (...) {
-        if (impl_->pipeline != nullptr) {
-            gst_element_set_state(impl_->pipeline, GST_STATE_NULL);
-            gst_object_unref(impl_->pipeline);
-        }
-        if (impl_->bus != nullptr) {
-            gst_object_unref(impl_->bus);
-        }
+        impl_->TearDown();
         throw;
     }
     // From now on the worker hears the bus; what preroll left there is of no use.
@@ -247,19 +295,16 @@ Engine::Engine(const QString& path, std::chrono::milliseconds timeout)
 }
 
 Engine::~Engine() {
+    // Closed at once for the caller: no signal leaves after this, and the pipeline stops on
+    // the teardown thread.
     {
-        std::lock_guard lock(impl_->mutex);
-        impl_->quit = true;
-        impl_->wake.notify_one();
+        std::lock_guard lock(impl_->ownerMutex);
+        impl_->owner = nullptr;
     }
-    impl_->worker.join();
-    gst_element_set_state(impl_->pipeline, GST_STATE_NULL);
-    gst_bus_set_sync_handler(impl_->bus, nullptr, nullptr, nullptr);
-    for (GstMessage* message : impl_->messages) {
-        gst_message_unref(message);
-    }
-    gst_object_unref(impl_->bus);
-    gst_object_unref(impl_->pipeline);
+    TearDownLater([impl = impl_.release()] {
+        impl->TearDown();
+        delete impl;
+    });
 }
 
 std::optional<Frame> Engine::TakeFrame() {

@@ -15,11 +15,19 @@
 namespace reelvane::gst {
 
 struct Engine::Impl {
+    // The engine the signals go out through; nullptr once it is gone and this waits for its
+    // teardown.
+    std::mutex ownerMutex;
     Engine* owner = nullptr;
     GstElement* pipeline = nullptr;
     GstBus* bus = nullptr;
+    // The video branch, made and linked with the pipeline and held here; it joins the
+    // pipeline when the first video stream appears (a branch without a stream would keep the
+    // pipeline from prerolling).
+    GstElement* videoConvert = nullptr;
+    GstElement* videoSink = nullptr;
     std::mutex elementsMutex;
-    GstElement* appsink = nullptr; // the first video stream's sink, made in pad-added
+    GstElement* appsink = nullptr; // videoSink once a video stream feeds it
     std::atomic<std::uint64_t> flushEpoch{0};
 
     std::mutex frameMutex;
@@ -42,6 +50,16 @@ struct Engine::Impl {
     std::uint64_t playId = 0;
 
     void Build(const QString& path);
+    void BuildVideoBranch();
+    // Stops the worker and the pipeline and releases them; runs after the engine is gone.
+    void TearDown();
+    // Calls `tell` with the engine unless it is gone.
+    template <typename Tell> void TellOwner(Tell tell) {
+        std::lock_guard lock(ownerMutex);
+        if (owner != nullptr) {
+            tell(owner);
+        }
+    }
     void Preroll(std::chrono::milliseconds timeout);
     void ReadInfo(MediaInfo& info);
     void Run();

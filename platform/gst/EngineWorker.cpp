@@ -15,12 +15,15 @@ QString ErrorText(GstMessage* message) {
 }
 
 void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->requestId = id;
-    if (seek) {
-        impl_->pendingSeek = seek;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->requestId = id;
+        if (seek) {
+            impl_->pendingSeek = seek;
+        }
+        impl_->playing = playing;
     }
-    impl_->playing = playing;
+    // Woken after the unlock, the worker does not wait on the mutex it is woken for.
     impl_->wake.notify_one();
 }
 
@@ -52,8 +55,12 @@ void Engine::Impl::Run() {
 }
 
 void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id) {
-    // Hold still before seeking, so a seek never lets frames run on.
-    if (!run) {
+    // Hold still before seeking, so a seek never lets frames run on. A pipeline already
+    // headed for paused is left alone: asking again walks every element for nothing.
+    GST_OBJECT_LOCK(pipeline);
+    const GstState target = GST_STATE_TARGET(pipeline);
+    GST_OBJECT_UNLOCK(pipeline);
+    if (!run && target != GST_STATE_PAUSED) {
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
     }
     if (seek) {
@@ -70,7 +77,7 @@ void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::
     if (run) {
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
     }
-    emit owner->RequestApplied(id, flushEpoch.load());
+    TellOwner([&](Engine* engine) { emit engine->RequestApplied(id, flushEpoch.load()); });
 }
 
 void Engine::Impl::Handle(GstMessage* message) {
@@ -80,14 +87,15 @@ void Engine::Impl::Handle(GstMessage* message) {
             const std::uint64_t ended = playId;
             playId = 0;
             gst_element_set_state(pipeline, GST_STATE_PAUSED);
-            emit owner->Completed(ended);
+            TellOwner([&](Engine* engine) { emit engine->Completed(ended); });
         }
         return;
     }
     const std::uint64_t failed = playId;
     playId = 0;
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    emit owner->Failed(failed, ErrorText(message));
+    const QString text = ErrorText(message);
+    TellOwner([&](Engine* engine) { emit engine->Failed(failed, text); });
 }
 
 } // namespace reelvane::gst

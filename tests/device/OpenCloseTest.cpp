@@ -144,3 +144,31 @@ TEST_F(DeviceFixture, UnitsFollowTheExactExtension) {
         player->Close();
     }
 }
+
+// A close returns before the pipeline has stopped: the next open, right after it, must get
+// its own picture and position and see nothing of the closed file's frames.
+TEST_F(DeviceFixture, OpenRightAfterClosingAPlayingDeviceSeesNothingOfTheOldFile) {
+    const char* const files[] = {"h264.mov", "mjpeg.avi", "h264.mov", "cinepak.avi"};
+    for (const char* file : files) {
+        OpenClip(file);
+        player->SetStartPos(0);
+        player->SetEndPos(2); // a short play: its frames and its end are in flight at the close
+        player->Play();
+        Settle(20);
+        player->Close();
+        EXPECT_FALSE(player->IsOpen());
+        player->SetFileName(ClipPath("mjpeg.avi"));
+        presented.clear();
+        player->Open();
+        player->SetDisplayRect(QRect(3, 3, 0, 0));
+        player->Seek(17);
+        ASSERT_TRUE(WaitForFrameAt(17)) << "after closing " << file;
+        Settle(100);
+        EXPECT_EQ(ShownFrame(), 17) << "after closing " << file;
+        EXPECT_EQ(player->Position(), 17) << "after closing " << file;
+        for (std::int32_t position : presented) {
+            EXPECT_EQ(position, position == 0 ? 0 : 17) << "after closing " << file;
+        }
+        player->Close();
+    }
+}
