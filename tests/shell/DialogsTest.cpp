@@ -1,5 +1,6 @@
 // The three help dialogs: built per opening, fixed texts, nothing left behind.
 #include "controls/Slider.h"
+#include "platform/Panel.h"
 #include "shell/About.h"
 #include "shell/Error.h"
 #include "shell/Instruct.h"
@@ -107,12 +108,36 @@ TEST_F(LauncherTest, InstructionsShowEveryLineInOrder) {
               QColor(255, 255, 0));
 }
 
-TEST(AboutDialog, ClosingAboutRedrawsWhatItCovered) {
-    TFormAbout about;
-    bool repainted = false;
-    about.RepaintBehind = [&] { repainted = true; };
-    about.ButtonAboutOKClick();
-    EXPECT_TRUE(repainted);
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(LauncherTest, ClosingAboutRedrawsTheSliderAndThePictureAtOnce) {
+    TFormLauncher& launcher = MakeForm();
+    PaintCounter slider, picture;
+    launcher.Slider1->installEventFilter(&slider);
+    launcher.PanelVideo->installEventFilter(&picture);
+    int sliderAtClose = -1, pictureAtClose = -1;
+    DialogAnswerer answerer;
+    answerer.Then([&](QWidget* dialog) {
+        slider.paints = picture.paints = 0;
+        dialog->findChild<QPushButton*>(QStringLiteral("ButtonAboutOK"))->click();
+        // Counted before the event loop runs again: the redraw happened within the click.
+        sliderAtClose = slider.paints;
+        pictureAtClose = picture.paints;
+    });
+    launcher.About1->trigger();
+    ASSERT_TRUE(answerer.Done());
+    EXPECT_GE(sliderAtClose, 1);
+    EXPECT_GE(pictureAtClose, 1);
 }
 
 } // namespace
