@@ -1,44 +1,65 @@
-// Filling the file list from a folder of 10,000 files, 300 of them videos, against a bare
-// std::filesystem pass over the same folder that collects the matching names.
+// The file list on large folders, against a bare std::filesystem pass over the same folder that
+// collects the matching names:
 //
 //   build/bench/browser/browser_bench
 //
-// Prints the time per fill of each, and the ratio of the list's fill to the bare pass.
+// Two folders: 10,000 files (300 videos) and 100,000 files (80,001 videos). Prints
+// - the time per fill of the list and of the bare pass, and their ratio;
+// - the resident memory the list of 100,000 files adds, beside the size of the names it holds;
+// - the longest time one event held the GUI while the list scrolls: the first wheel notch after
+//   a fill, 200 quick notches queued at once (with the time until the last one is on screen),
+//   dragging the scroll bar's thumb to the end and back, and End, Home and Page Down keys.
 #include "browser/FileListBox.h"
+#include "shell/Rvdeck.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kFiles = 10000;
-constexpr int kVideos = 300;
+struct FolderShape {
+    int files;
+    int videos;
+};
+constexpr FolderShape kSmall = {10000, 300};
+constexpr FolderShape kLarge = {100000, 80001};
 
-// Names spread so that the list's sort has real work: mixed case, both extensions.
-QString MakeFolder(QTemporaryDir& dir) {
+// Names spread so that the list's sort has real work: mixed case, both extensions, digits in
+// the middle, lengths like those of real recordings.
+QString VideoName(int i) {
+    static const char* const stems[] = {"clip", "Holiday ", "capture_", "Take ", "scene-",
+                                        "rec",  "Family ",  "DSC",      "test",  "Camera "};
+    return QString("%1%2%3 %4.%5")
+        .arg(QChar(i % 2 ? 'a' + i % 26 : 'A' + i % 26))
+        .arg(stems[(i / 26) % 10])
+        .arg((i * 7919) % 100003)
+        .arg(i % 97)
+        .arg(i % 3 == 0   ? "AVI"
+             : i % 3 == 1 ? "mov"
+                          : "avi");
+}
+
+QString MakeFolder(QTemporaryDir& dir, FolderShape shape) {
     const char* const others[] = {".txt", ".jpg", ".mp3", ".avi.part", ".srt"};
-    for (int i = 0; i < kFiles; ++i) {
-        QString name;
-        if (i < kVideos) {
-            name = QString("%1clip%2.%3")
-                       .arg(QChar(i % 2 ? 'a' + i % 26 : 'A' + i % 26))
-                       .arg((i * 7919) % 10007)
-                       .arg(i % 3 == 0   ? "AVI"
-                            : i % 3 == 1 ? "mov"
-                                         : "avi");
-        } else {
-            name = QString("file%1%2").arg(i).arg(others[i % 5]);
-        }
+    for (int i = 0; i < shape.files; ++i) {
+        const QString name =
+            i < shape.videos ? VideoName(i) : QString("file%1%2").arg(i).arg(others[i % 5]);
         QFile file(dir.path() + "/" + name);
         if (!file.open(QIODevice::WriteOnly))
             std::abort();
@@ -48,7 +69,7 @@ QString MakeFolder(QTemporaryDir& dir) {
     return dir.path();
 }
 
-QString gFolder;
+QString gFolders[2];
 
 bool IsVideoName(const std::string& name) {
     if (name.size() < 4 || name[0] == '.')
@@ -60,7 +81,7 @@ bool IsVideoName(const std::string& name) {
 }
 
 void Baseline_DirectoryIterator(benchmark::State& state) {
-    const std::filesystem::path folder(gFolder.toStdString());
+    const std::filesystem::path folder(gFolders[state.range(0)].toStdString());
     size_t found = 0;
     for (auto _ : state) {
         std::vector<std::string> names;
@@ -80,7 +101,7 @@ void TFileListBox_Fill(benchmark::State& state) {
     list.resize(129, 159);
     list.show();
     for (auto _ : state) {
-        list.SetDirectory(gFolder);
+        list.SetDirectory(gFolders[state.range(0)]);
         benchmark::DoNotOptimize(list.Count());
     }
     state.counters["names"] = double(list.Count());
@@ -92,16 +113,16 @@ void TFileListBox_FillAndPaint(benchmark::State& state) {
     list.resize(129, 159);
     list.show();
     for (auto _ : state) {
-        list.SetDirectory(gFolder);
+        list.SetDirectory(gFolders[state.range(0)]);
         list.viewport()->repaint();
         QCoreApplication::processEvents();
     }
     state.counters["names"] = double(list.Count());
 }
 
-BENCHMARK(Baseline_DirectoryIterator)->Unit(benchmark::kMillisecond);
-BENCHMARK(TFileListBox_Fill)->Unit(benchmark::kMillisecond);
-BENCHMARK(TFileListBox_FillAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(Baseline_DirectoryIterator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TFileListBox_Fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TFileListBox_FillAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Collects each benchmark's time per iteration so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -113,18 +134,24 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double baseline = 0;
-        for (const auto& [name, time] : times_) {
-            if (name.rfind("Baseline", 0) == 0)
-                baseline = time;
-        }
-        std::printf("\nFolder: %d files, %d videos (plus 20 folders named *.avi)\n", kFiles,
-                    kVideos);
-        for (const auto& [name, time] : times_) {
-            std::printf("%-32s %8.3f ms per fill", name.c_str(), time);
-            if (baseline > 0)
-                std::printf("   ratio to baseline %.2f", time / baseline);
-            std::printf("\n");
+        const FolderShape shapes[] = {kSmall, kLarge};
+        for (int folder = 0; folder < 2; ++folder) {
+            const std::string suffix = "/" + std::to_string(folder);
+            double baseline = 0;
+            for (const auto& [name, time] : times_) {
+                if (name.rfind("Baseline", 0) == 0 && name.ends_with(suffix))
+                    baseline = time;
+            }
+            std::printf("\nFolder: %d files, %d videos (plus 20 folders named *.avi)\n",
+                        shapes[folder].files, shapes[folder].videos);
+            for (const auto& [name, time] : times_) {
+                if (!name.ends_with(suffix))
+                    continue;
+                std::printf("%-32s %8.3f ms per fill", name.c_str(), time);
+                if (baseline > 0)
+                    std::printf("   ratio to baseline %.2f", time / baseline);
+                std::printf("\n");
+            }
         }
     }
 
@@ -132,13 +159,170 @@ private:
     std::vector<std::pair<std::string, double>> times_;
 };
 
+// Times every event the application dispatches from its loop; nested dispatches count towards
+// the outer one, so the longest entry is the longest time the GUI could not answer.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        longest_ = std::max(longest_, timer.nsecsElapsed());
+        --depth_;
+        return handled;
+    }
+    void ResetLongest() { longest_ = 0; }
+    double LongestMs() const { return double(longest_) / 1e6; }
+
+private:
+    int depth_ = 0;
+    qint64 longest_ = 0;
+};
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Runs the queued events (paints included) until none is left; returns the elapsed time in ms.
+double DrainEvents() {
+    QElapsedTimer timer;
+    timer.start();
+    // Zero-time timers (the view's delayed layout) and the paints they cause need a few rounds.
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void PostWheel(QWidget* viewport, int notches) {
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    for (int i = 0; i < notches; ++i) {
+        QCoreApplication::postEvent(
+            viewport, new QWheelEvent(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    }
+}
+
+// The list as it stands in the main window, over the folder of 100,000 files.
+void MeasureLargeFolder(TimedApplication& app, const QString& folder, const QString& warmUp,
+                        int namesBytes) {
+    // The style, fonts and collation data load once per process; they are not the list's.
+    {
+        reelvane::TFileListBox first;
+        first.SetDirectory(warmUp);
+        first.show();
+        DrainEvents();
+    }
+    const long before = ResidentKiB();
+    auto* list = new reelvane::TFileListBox;
+    list->resize(129, 159);
+    list->SetDirectory(folder);
+    list->show();
+    DrainEvents();
+    const long filled = ResidentKiB();
+
+    std::printf("\nThe list of 100,000 files (%d videos):\n", list->Count());
+    std::printf("  resident memory added by the list: %.1f MB; the names themselves: %.1f MB"
+                " (%.1f times)\n",
+                double(filled - before) / 1024, double(namesBytes) / (1024 * 1024),
+                double(filled - before) * 1024 / namesBytes);
+
+    QWidget* viewport = list->viewport();
+    app.ResetLongest();
+    PostWheel(viewport, 1);
+    DrainEvents();
+    std::printf("  first wheel notch after the fill: longest stall %.2f ms\n", app.LongestMs());
+
+    app.ResetLongest();
+    PostWheel(viewport, 200);
+    const double latency = DrainEvents();
+    std::printf("  200 quick wheel notches: longest stall %.2f ms, all on screen after %.1f ms"
+                " (scrolled to row %d)\n",
+                app.LongestMs(), latency, list->verticalScrollBar()->value());
+
+    app.ResetLongest();
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int step = 0; step <= 100; ++step) {
+        bar->setSliderPosition(bar->maximum() * (step <= 50 ? step : 100 - step) / 50);
+        DrainEvents();
+    }
+    std::printf("  thumb dragged to the end and back in 100 steps: longest stall %.2f ms\n",
+                app.LongestMs());
+
+    app.ResetLongest();
+    list->setFocus();
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown}) {
+        QTest::keyClick(list, key);
+        DrainEvents();
+    }
+    std::printf("  End, Home, Page Down: longest stall %.2f ms\n", app.LongestMs());
+
+    app.ResetLongest();
+    list->SetDirectory(folder);
+    DrainEvents();
+    std::printf("  a refill of the same folder, shown: longest stall %.2f ms\n", app.LongestMs());
+    delete list;
+
+    // The whole window started in the folder, as a user would start it there, scrolled a notch
+    // every 20 ms for 3 s: what else the window does with the folder shows here too.
+    QTemporaryDir programDir, windowsDir;
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(folder);
+    const long formBefore = ResidentKiB();
+    app.ResetLongest();
+    auto* form = new reelvane::TFormLauncher(
+        reelvane::TLauncherPlaces{programDir.path() + "/", windowsDir.path() + "/", folder});
+    form->show();
+    DrainEvents();
+    const double showStall = app.LongestMs();
+    app.ResetLongest();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        PostWheel(form->ListBoxVideos->viewport(), 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    DrainEvents();
+    QDir::setCurrent(startedIn);
+    std::printf("  main window started in the folder: longest stall while it shows %.2f ms, then"
+                " with a wheel notch every 20 ms for 3 s %.2f ms; resident memory added %.1f MB\n",
+                showStall, app.LongestMs(), double(ResidentKiB() - formBefore) / 1024);
+    delete form;
+}
+
+int NamesBytes(FolderShape shape) {
+    int bytes = 0;
+    for (int i = 0; i < shape.videos; ++i)
+        bytes += int(VideoName(i).toUtf8().size());
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    gFolder = MakeFolder(dir);
+    TimedApplication app(argc, argv);
+    QTemporaryDir small;
+    QTemporaryDir large;
+    gFolders[0] = MakeFolder(small, kSmall);
+    gFolders[1] = MakeFolder(large, kLarge);
+    // First, while the process is fresh, so that the memory figure is the list's own.
+    MeasureLargeFolder(app, gFolders[1], gFolders[0], NamesBytes(kLarge));
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
