@@ -3,12 +3,15 @@
 //
 //   build/bench/browser/browser_bench
 //
-// Two folders: 10,000 files (300 videos) and 100,000 files (80,001 videos). Prints
-// - the time per fill of the list and of the bare pass, and their ratio;
+// Three folders: 10,000 files (300 videos), 100,000 files (80,001 videos), and 100,000 files
+// whose video names all have accented letters. Prints
+// - the median time per fill of the list and of the bare pass, and their ratio;
 // - the resident memory the list of 100,000 files adds, beside the size of the names it holds;
 // - the longest time one event held the GUI while the list scrolls: the first wheel notch after
 //   a fill, 200 quick notches queued at once (with the time until the last one is on screen),
-//   dragging the scroll bar's thumb to the end and back, and End, Home and Page Down keys.
+//   dragging the scroll bar's thumb to the end and back, End, Home and Page Down keys, and
+//   typing the start of a name;
+// - the same for the whole main window started in the folder of 100,000 files.
 #include "browser/FileListBox.h"
 #include "shell/Rvdeck.h"
 
@@ -36,18 +39,22 @@ namespace {
 struct FolderShape {
     int files;
     int videos;
+    bool accented; // every video name has accented letters, as in a French or German folder
 };
-constexpr FolderShape kSmall = {10000, 300};
-constexpr FolderShape kLarge = {100000, 80001};
+constexpr FolderShape kShapes[] = {
+    {10000, 300, false}, {100000, 80001, false}, {100000, 80001, true}};
+constexpr int kLarge = 1;
 
 // Names spread so that the list's sort has real work: mixed case, both extensions, digits in
 // the middle, lengths like those of real recordings.
-QString VideoName(int i) {
+QString VideoName(int i, bool accented) {
     static const char* const stems[] = {"clip", "Holiday ", "capture_", "Take ", "scene-",
                                         "rec",  "Family ",  "DSC",      "test",  "Camera "};
+    static const char* const accentedStems[] = {"été ",  "Fête ",  "Über_",    "Noël ", "café-",
+                                                "Ärger", "Crème ", "Déjà vu ", "naïf",  "Señor "};
     return QString("%1%2%3 %4.%5")
         .arg(QChar(i % 2 ? 'a' + i % 26 : 'A' + i % 26))
-        .arg(stems[(i / 26) % 10])
+        .arg(QString::fromUtf8((accented ? accentedStems : stems)[(i / 26) % 10]))
         .arg((i * 7919) % 100003)
         .arg(i % 97)
         .arg(i % 3 == 0   ? "AVI"
@@ -58,8 +65,8 @@ QString VideoName(int i) {
 QString MakeFolder(QTemporaryDir& dir, FolderShape shape) {
     const char* const others[] = {".txt", ".jpg", ".mp3", ".avi.part", ".srt"};
     for (int i = 0; i < shape.files; ++i) {
-        const QString name =
-            i < shape.videos ? VideoName(i) : QString("file%1%2").arg(i).arg(others[i % 5]);
+        const QString name = i < shape.videos ? VideoName(i, shape.accented)
+                                              : QString("file%1%2").arg(i).arg(others[i % 5]);
         QFile file(dir.path() + "/" + name);
         if (!file.open(QIODevice::WriteOnly))
             std::abort();
@@ -69,7 +76,7 @@ QString MakeFolder(QTemporaryDir& dir, FolderShape shape) {
     return dir.path();
 }
 
-QString gFolders[2];
+QString gFolders[std::size(kShapes)];
 
 bool IsVideoName(const std::string& name) {
     if (name.size() < 4 || name[0] == '.')
@@ -120,34 +127,45 @@ void TFileListBox_FillAndPaint(benchmark::State& state) {
     state.counters["names"] = double(list.Count());
 }
 
-BENCHMARK(Baseline_DirectoryIterator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(TFileListBox_Fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(TFileListBox_FillAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Repeated, and compared by their medians: other work on the machine comes and goes.
+void Folders(benchmark::internal::Benchmark* benchmark) {
+    for (int folder = 0; folder < int(std::size(kShapes)); ++folder)
+        benchmark->Arg(folder);
+    benchmark->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(Baseline_DirectoryIterator)->Apply(Folders);
+BENCHMARK(TFileListBox_Fill)->Apply(Folders);
+BENCHMARK(TFileListBox_FillAndPaint)->Apply(Folders);
 
 // Collects each benchmark's time per iteration so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        std::vector<Run> medians;
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                medians.push_back(run);
+        }
+        ConsoleReporter::ReportRuns(medians);
+        for (const Run& run : medians)
             times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const FolderShape shapes[] = {kSmall, kLarge};
-        for (int folder = 0; folder < 2; ++folder) {
-            const std::string suffix = "/" + std::to_string(folder);
+        for (size_t folder = 0; folder < std::size(kShapes); ++folder) {
+            const std::string tag = "/" + std::to_string(folder) + "/";
             double baseline = 0;
             for (const auto& [name, time] : times_) {
-                if (name.rfind("Baseline", 0) == 0 && name.ends_with(suffix))
+                if (name.rfind("Baseline", 0) == 0 && name.find(tag) != std::string::npos)
                     baseline = time;
             }
-            std::printf("\nFolder: %d files, %d videos (plus 20 folders named *.avi)\n",
-                        shapes[folder].files, shapes[folder].videos);
+            const FolderShape& shape = kShapes[folder];
+            std::printf("\nFolder: %d files, %d videos%s (plus 20 folders named *.avi)\n",
+                        shape.files, shape.videos, shape.accented ? " with accented names" : "");
             for (const auto& [name, time] : times_) {
-                if (!name.ends_with(suffix))
+                if (name.find(tag) == std::string::npos)
                     continue;
-                std::printf("%-32s %8.3f ms per fill", name.c_str(), time);
+                std::printf("%-48s %8.3f ms per fill", name.c_str(), time);
                 if (baseline > 0)
                     std::printf("   ratio to baseline %.2f", time / baseline);
                 std::printf("\n");
@@ -270,6 +288,16 @@ void MeasureLargeFolder(TimedApplication& app, const QString& folder, const QStr
     }
     std::printf("  End, Home, Page Down: longest stall %.2f ms\n", app.LongestMs());
 
+    // Typing jumps to the next name that starts with the text; with no such name the whole
+    // list is searched.
+    app.ResetLongest();
+    for (const char* typed : {"m", "#"}) {
+        QTest::keyClicks(list, typed);
+        DrainEvents();
+    }
+    std::printf("  typing a first letter, and one no name starts with: longest stall %.2f ms\n",
+                app.LongestMs());
+
     app.ResetLongest();
     list->SetDirectory(folder);
     DrainEvents();
@@ -307,7 +335,7 @@ void MeasureLargeFolder(TimedApplication& app, const QString& folder, const QStr
 int NamesBytes(FolderShape shape) {
     int bytes = 0;
     for (int i = 0; i < shape.videos; ++i)
-        bytes += int(VideoName(i).toUtf8().size());
+        bytes += int(VideoName(i, shape.accented).toUtf8().size());
     return bytes;
 }
 
@@ -316,12 +344,11 @@ int NamesBytes(FolderShape shape) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TimedApplication app(argc, argv);
-    QTemporaryDir small;
-    QTemporaryDir large;
-    gFolders[0] = MakeFolder(small, kSmall);
-    gFolders[1] = MakeFolder(large, kLarge);
+    QTemporaryDir dirs[std::size(kShapes)];
+    for (size_t folder = 0; folder < std::size(kShapes); ++folder)
+        gFolders[folder] = MakeFolder(dirs[folder], kShapes[folder]);
     // First, while the process is fresh, so that the memory figure is the list's own.
-    MeasureLargeFolder(app, gFolders[1], gFolders[0], NamesBytes(kLarge));
+    MeasureLargeFolder(app, gFolders[kLarge], gFolders[0], NamesBytes(kShapes[kLarge]));
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

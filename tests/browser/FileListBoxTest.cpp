@@ -10,6 +10,10 @@ using reelvane::test::MakeEntries;
 
 namespace {
 
+QRect RowRect(const TFileListBox& list, int row) {
+    return list.visualRect(list.model()->index(row, 0));
+}
+
 QStringList Items(const TFileListBox& list) {
     QStringList items;
     for (int i = 0; i < list.Count(); ++i)
@@ -34,7 +38,7 @@ protected:
         changes = 0;
     }
 
-    QPoint RowCentre(int row) { return list.visualItemRect(list.item(row)).center(); }
+    QPoint RowCentre(int row) { return RowRect(list, row).center(); }
     void Click(int row) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(row)); }
 
     QTemporaryDir folder;
@@ -78,8 +82,8 @@ TEST(FileListBoxFirstFill, EmptyFolderStillNotifiesAndHasItemHeight16) {
     MakeEntries(folder.path(), {"a.avi", "b.avi"});
     list.SetDirectory(folder.path());
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.visualItemRect(list.item(1)).height(), TFileListBox::ItemHeight);
-    EXPECT_EQ(list.visualItemRect(list.item(1)).top(), 16);
+    EXPECT_EQ(RowRect(list, 1).height(), TFileListBox::ItemHeight);
+    EXPECT_EQ(RowRect(list, 1).top(), 16);
 }
 
 TEST_F(FileListBoxTest, ListsVideosOnlyInNameOrder) {
@@ -167,7 +171,7 @@ TEST_F(FileListBoxTest, UserClicksAndKeysNotifyWhenTheHighlightDiffers) {
 TEST_F(FileListBoxTest, ClicksThatDoNotMoveToAnItemKeepTheHighlight) {
     Click(2);
     ASSERT_EQ(changes, 1);
-    const QPoint below(10, list.visualItemRect(list.item(2)).bottom() + 20);
+    const QPoint below(10, RowRect(list, 2).bottom() + 20);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
     EXPECT_EQ(list.ItemIndex(), 2);
