@@ -1,6 +1,7 @@
 #include "browser/FileListBox.h"
 #include "BrowserFolders.h"
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -215,4 +216,34 @@ TEST_F(FileListBoxTest, VanishedFilesAndFoldersNeverFail) {
     list.SetDirectory(folder.path());
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FileListBoxTest, TypingMovesToTheNextNameThatStartsWithIt) {
+    list.setFocus();
+    QTest::keyClicks(&list, "b");
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(FileListBoxNames, NamesThatAreNotUtf8ShowReadablyAndKeepTheirBytes) {
+    QTemporaryDir folder;
+    const QString cafe = reelvane::test::Latin1("caf\xE9.avi");
+    const QString summer = reelvane::test::Latin1("\xE9t\xE9.mov");
+    MakeEntries(folder.path(), {"cafe.avi", cafe, summer});
+    TFileListBox list;
+    list.SetDirectory(folder.path());
+    list.show();
+
+    QStringList shown;
+    for (int row = 0; row < list.Count(); ++row)
+        shown.append(list.model()->index(row, 0).data().toString());
+    EXPECT_EQ(shown, QStringList({"cafe.avi", QString::fromUtf8("café.avi"),
+                                  QString::fromUtf8("été.mov")}));
+    EXPECT_EQ(PathToBytes(list.Item(1)), QByteArray("caf\xE9.avi"));
+    EXPECT_EQ(Items(list), QStringList({"cafe.avi", cafe, summer}));
+
+    // Typing finds a name by how it reads.
+    list.setFocus();
+    QTest::sendKeyEvent(QTest::Click, &list, Qt::Key_Eacute, QString::fromUtf8("é"), {});
+    EXPECT_EQ(list.ItemIndex(), 2);
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 using namespace reelvane;
+using reelvane::test::Latin1;
 using reelvane::test::MakeEntries;
 
 TEST(FolderScan, ListsMatchingRegularFilesOnlyInNameOrder) {
@@ -27,6 +28,28 @@ TEST(FolderScan, OrderIgnoresCaseAndFollowsTheLocale) {
     MakeEntries(dir.path(), {"fig.mov", "été.avi", "Eagle.AVI", "zoo.mov", "Zebra.avi", "ZOO.avi"});
     EXPECT_EQ(ListMatchingFiles(dir.path(), TFileMask("*.avi;*.mov")).Names(),
               QStringList({"Eagle.AVI", "été.avi", "fig.mov", "Zebra.avi", "ZOO.avi", "zoo.mov"}));
+}
+
+TEST(FolderScan, NamesThatAreNotUtf8AreListedWithTheirBytes) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString cafe = Latin1("caf\xE9.avi");
+    const QString video = Latin1("Vid\xE9o.MOV");
+    const QString summer = Latin1("\xC9t\xE9");
+    MakeEntries(root, {cafe, "cafe.avi", video, Latin1("notes\xE9.txt"), summer + "/"});
+
+    const TNameList files = ListMatchingFiles(root, TFileMask("*.avi;*.mov"));
+    EXPECT_EQ(files.Names(), QStringList({"cafe.avi", cafe, video}));
+    EXPECT_EQ(files.Bytes(1), QByteArray("caf\xE9.avi"));
+    EXPECT_EQ(files.ReadableName(1), QString::fromUtf8("café.avi"));
+    EXPECT_EQ(ListMatchingFiles(root, TFileMask("caf?.avi")).Names(),
+              QStringList({"cafe.avi", cafe}));
+    EXPECT_EQ(ListSubdirectories(root).Names(), QStringList({summer}));
+
+    // Inside a folder whose own name is not UTF-8.
+    MakeEntries(root, {summer + "/" + cafe});
+    EXPECT_EQ(ListMatchingFiles(root + "/" + summer, TFileMask("*.avi")).Names(),
+              QStringList({cafe}));
 }
 
 TEST(FolderScan, MaskPatterns) {
