@@ -11,16 +11,20 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace reelvane {
 namespace {
 
-QCollator NameCollator() {
+QLocale NameLocale() {
     // The C locale (LANG=C.UTF-8 is common) collates by code point and cannot ignore case;
     // English collation is the neutral order users expect there.
-    const QLocale locale =
-        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    return QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+}
+
+// Each thread compares with a collator of its own.
+QCollator NameCollator(const QLocale& locale) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
@@ -46,12 +50,20 @@ size_t PartsFor(size_t count) {
     return std::clamp<size_t>(count / kNamesPerPart, 1, threads);
 }
 
-// Runs `work(part)` for every part, the first on the calling thread.
+// Runs `work(part)` for every part, the first on the calling thread, and any part that gets
+// no thread of its own (the system has none to give) there as well.
 template <typename Work> void ForEachPart(size_t parts, const Work& work) {
     std::vector<std::thread> workers;
-    for (size_t part = 1; part < parts; ++part)
-        workers.emplace_back(work, part);
-    work(size_t(0));
+    std::vector<size_t> here = {0};
+    for (size_t part = 1; part < parts; ++part) {
+        try {
+            workers.emplace_back(work, part);
+        } catch (const std::system_error&) {
+            here.push_back(part);
+        }
+    }
+    for (size_t part : here)
+        work(part);
     for (std::thread& worker : workers)
         worker.join();
 }
@@ -124,7 +136,7 @@ std::optional<std::vector<Span>> AsciiOrder(const QByteArray& bytes, std::vector
     ForEachPart(parts, [&](size_t part) {
         const size_t begin = std::max<size_t>(1, spans.size() * part / parts);
         const size_t end = spans.size() * (part + 1) / parts;
-        const QCollator own = part == 0 ? collator : NameCollator();
+        const QCollator own = part == 0 ? collator : NameCollator(collator.locale());
         const char* data = bytes.constData();
         std::u16string previous;
         std::u16string current;
@@ -146,12 +158,12 @@ std::optional<std::vector<Span>> AsciiOrder(const QByteArray& bytes, std::vector
 // The general order: one collation sort key per name, made once (on several threads for a
 // large folder, each with a collator of its own), then compared as plain bytes.
 std::vector<Span> CollatedOrder(const TNameList& names, const QByteArray& bytes,
-                                std::vector<Span> spans) {
+                                std::vector<Span> spans, const QLocale& locale) {
     const size_t count = spans.size();
     const size_t parts = PartsFor(count);
     std::vector<std::vector<QCollatorSortKey>> partKeys(parts);
     ForEachPart(parts, [&](size_t part) {
-        const QCollator collator = NameCollator();
+        const QCollator collator = NameCollator(locale);
         const size_t begin = count * part / parts;
         const size_t end = count * (part + 1) / parts;
         partKeys[part].reserve(end - begin);
@@ -209,20 +221,16 @@ QStringList TNameList::Names() const {
     return names;
 }
 
-size_t TNameList::MemoryBytes() const {
-    return size_t(bytes_.capacity()) + starts_.capacity() * sizeof(uint32_t);
-}
-
 void TNameList::Sort() {
     if (Count() < 2)
         return;
     std::vector<Span> spans(starts_.size());
     for (qsizetype i = 0; i < Count(); ++i)
         spans[size_t(i)] = {starts_[size_t(i)], uint32_t(End(i) - starts_[size_t(i)])};
-    const QCollator collator = NameCollator();
-    std::optional<std::vector<Span>> order = AsciiOrder(bytes_, spans, collator);
+    const QLocale locale = NameLocale();
+    std::optional<std::vector<Span>> order = AsciiOrder(bytes_, spans, NameCollator(locale));
     if (!order)
-        order = CollatedOrder(*this, bytes_, std::move(spans));
+        order = CollatedOrder(*this, bytes_, std::move(spans), locale);
 
     // Rewritten in the new order, so that neighbouring rows sit side by side in memory.
     QByteArray sorted;

@@ -33,9 +33,6 @@ public:
     // read the same keep a fixed order, by their bytes.
     void Sort();
 
-    // Bytes held for the names and their offsets.
-    size_t MemoryBytes() const;
-
 private:
     qsizetype End(qsizetype index) const;
 

@@ -3,6 +3,7 @@
 #include "browser/DirectoryListBox.h"
 #include "browser/DriveComboBox.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderScan.h"
 #include "controls/Slider.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
@@ -94,7 +95,7 @@ void TFormLauncher::FormCreate() {
     MediaPlayer1->SetDeviceType(TMediaPlayer::dtAutoSelect);
     DisplayModeStartup();
     LoadSlotCaptions();
-    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(QDir::currentPath()));
+    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(CurrentDirectoryPath()));
 }
 
 void TFormLauncher::ButtonQuitClick() {
