@@ -113,40 +113,69 @@ std::array<uint8_t, 128> AsciiRanks(const QCollator& collator) {
 std::optional<std::vector<Span>> AsciiOrder(const QByteArray& bytes, std::vector<Span> spans,
                                             const QCollator& collator) {
     const std::array<uint8_t, 128> ranks = AsciiRanks(collator);
-    std::string keys(size_t(bytes.size()), '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 128 || ranks[byte] == 0)
-            return std::nullopt;
-        keys[size_t(i)] = char(ranks[byte]);
-    }
-    ParallelSort(spans, [&](Span a, Span b) {
-        const int byRank =
-            std::memcmp(keys.data() + a.start, keys.data() + b.start, std::min(a.length, b.length));
-        if (byRank != 0)
-            return byRank < 0;
-        if (a.length != b.length)
-            return a.length < b.length;
-        return BytesBefore(bytes.constData(), a, b);
-    });
-
-    // Each part checks its own pairs and the one across its start.
+    const char* data = bytes.constData();
     const size_t parts = PartsFor(spans.size());
+    const auto partBegin = [&](size_t part) { return spans.size() * part / parts; };
+
+    // Each name's characters as ranks; the first eight of them, as one number, decide most
+    // comparisons.
+    struct Ranked {
+        uint64_t head;
+        Span span;
+    };
+    std::vector<uint8_t> keys(size_t(bytes.size()));
+    std::vector<Ranked> ranked(spans.size());
+    std::vector<char> plain(parts, 0);
+    ForEachPart(parts, [&](size_t part) {
+        for (size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+            const Span span = spans[i];
+            uint64_t head = 0;
+            for (uint32_t at = 0; at < span.length; ++at) {
+                const auto byte = static_cast<unsigned char>(data[span.start + at]);
+                if (byte >= 128 || ranks[byte] == 0)
+                    return;
+                keys[span.start + at] = ranks[byte];
+                if (at < 8)
+                    head |= uint64_t(ranks[byte]) << (56 - 8 * at);
+            }
+            ranked[i] = {head, span};
+        }
+        plain[part] = 1;
+    });
+    if (std::find(plain.begin(), plain.end(), 0) != plain.end())
+        return std::nullopt;
+
+    ParallelSort(ranked, [&](const Ranked& a, const Ranked& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const uint32_t common = std::min(a.span.length, b.span.length);
+        if (common > 8) {
+            const int byRank = std::memcmp(keys.data() + a.span.start + 8,
+                                           keys.data() + b.span.start + 8, common - 8);
+            if (byRank != 0)
+                return byRank < 0;
+        }
+        if (a.span.length != b.span.length)
+            return a.span.length < b.span.length;
+        return BytesBefore(data, a.span, b.span);
+    });
+    for (size_t i = 0; i < spans.size(); ++i)
+        spans[i] = ranked[i].span;
+
+    // Each part checks its own neighbouring pairs and the one across its start.
     std::vector<char> confirmed(parts, 0);
     ForEachPart(parts, [&](size_t part) {
-        const size_t begin = std::max<size_t>(1, spans.size() * part / parts);
-        const size_t end = spans.size() * (part + 1) / parts;
         const QCollator own = part == 0 ? collator : NameCollator(collator.locale());
-        const char* data = bytes.constData();
-        std::u16string previous;
+        const size_t begin = std::max<size_t>(1, partBegin(part));
+        std::u16string previous(data + spans[begin - 1].start,
+                                data + spans[begin - 1].start + spans[begin - 1].length);
         std::u16string current;
-        for (size_t i = begin; i < end; ++i) {
-            previous.assign(data + spans[i - 1].start,
-                            data + spans[i - 1].start + spans[i - 1].length);
+        for (size_t i = begin; i < partBegin(part + 1); ++i) {
             current.assign(data + spans[i].start, data + spans[i].start + spans[i].length);
             const int order = own.compare(QStringView(previous), QStringView(current));
             if (order > 0 || (order == 0 && !BytesBefore(data, spans[i - 1], spans[i])))
                 return;
+            std::swap(previous, current);
         }
         confirmed[part] = 1;
     });
