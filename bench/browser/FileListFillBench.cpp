@@ -5,7 +5,8 @@
 //
 // Three folders: 10,000 files (300 videos), 100,000 files (80,001 videos), and 100,000 files
 // whose video names all have accented letters. Prints
-// - the median time per fill of the list and of the bare pass, and their ratio;
+// - the median time per fill of the list and of the bare pass run just before it, and the
+//   median of their ratios;
 // - the resident memory the list of 100,000 files adds, beside the size of the names it holds;
 // - the longest time one event held the GUI while the list scrolls: the first wheel notch after
 //   a fill, 200 quick notches queued at once (with the time until the last one is on screen),
@@ -87,94 +88,104 @@ bool IsVideoName(const std::string& name) {
     return tail == ".avi" || tail == ".mov";
 }
 
-void Baseline_DirectoryIterator(benchmark::State& state) {
-    const std::filesystem::path folder(gFolders[state.range(0)].toStdString());
-    size_t found = 0;
-    for (auto _ : state) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            std::string name = entry.path().filename().string();
-            if (IsVideoName(name) && entry.is_regular_file())
-                names.push_back(std::move(name));
-        }
-        found = names.size();
-        benchmark::DoNotOptimize(names);
+// The baseline: one bare std::filesystem pass that collects the matching names.
+size_t BarePass(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (IsVideoName(name) && entry.is_regular_file())
+            names.push_back(std::move(name));
     }
-    state.counters["names"] = double(found);
+    benchmark::DoNotOptimize(names);
+    return names.size();
+}
+
+template <typename Work> double MillisecondsOf(const Work& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Each iteration times the bare pass and then the list's fill of the same folder, back to
+// back, so that both meet the same load from other work on the machine; the figures are the
+// medians over the iterations. With `paint`, the fill includes the list's layout and paint as
+// the user sees it.
+void FillAgainstBarePass(benchmark::State& state, bool paint) {
+    const QString folder = gFolders[state.range(0)];
+    reelvane::TFileListBox list;
+    list.resize(129, 159);
+    list.show();
+    std::vector<double> bare;
+    std::vector<double> fill;
+    std::vector<double> ratio;
+    for (auto _ : state) {
+        bare.push_back(MillisecondsOf([&] { BarePass(folder.toStdString()); }));
+        fill.push_back(MillisecondsOf([&] {
+            list.SetDirectory(folder);
+            if (paint) {
+                list.viewport()->repaint();
+                QCoreApplication::processEvents();
+            }
+        }));
+        ratio.push_back(fill.back() / bare.back());
+        state.SetIterationTime(fill.back() / 1000);
+    }
+    state.counters["names"] = double(list.Count());
+    state.counters["bare_ms"] = Median(bare);
+    state.counters["fill_ms"] = Median(fill);
+    state.counters["ratio"] = Median(ratio);
 }
 
 void TFileListBox_Fill(benchmark::State& state) {
-    reelvane::TFileListBox list;
-    list.resize(129, 159);
-    list.show();
-    for (auto _ : state) {
-        list.SetDirectory(gFolders[state.range(0)]);
-        benchmark::DoNotOptimize(list.Count());
-    }
-    state.counters["names"] = double(list.Count());
+    FillAgainstBarePass(state, false);
 }
-
-// The same fill, with the list laid out and painted as the user sees it.
 void TFileListBox_FillAndPaint(benchmark::State& state) {
-    reelvane::TFileListBox list;
-    list.resize(129, 159);
-    list.show();
-    for (auto _ : state) {
-        list.SetDirectory(gFolders[state.range(0)]);
-        list.viewport()->repaint();
-        QCoreApplication::processEvents();
-    }
-    state.counters["names"] = double(list.Count());
+    FillAgainstBarePass(state, true);
 }
 
-// Repeated, and compared by their medians: other work on the machine comes and goes.
 void Folders(benchmark::internal::Benchmark* benchmark) {
     for (int folder = 0; folder < int(std::size(kShapes)); ++folder)
         benchmark->Arg(folder);
-    benchmark->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 }
-BENCHMARK(Baseline_DirectoryIterator)->Apply(Folders);
 BENCHMARK(TFileListBox_Fill)->Apply(Folders);
 BENCHMARK(TFileListBox_FillAndPaint)->Apply(Folders);
 
-// Collects each benchmark's time per iteration so the ratio can be printed at the end.
+// Prints each folder's medians and ratios as a table at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> medians;
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians.push_back(run);
-        }
-        ConsoleReporter::ReportRuns(medians);
-        for (const Run& run : medians)
-            times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+        runs_.insert(runs_.end(), runs.begin(), runs.end());
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (size_t folder = 0; folder < std::size(kShapes); ++folder) {
-            const std::string tag = "/" + std::to_string(folder) + "/";
-            double baseline = 0;
-            for (const auto& [name, time] : times_) {
-                if (name.rfind("Baseline", 0) == 0 && name.find(tag) != std::string::npos)
-                    baseline = time;
-            }
             const FolderShape& shape = kShapes[folder];
             std::printf("\nFolder: %d files, %d videos%s (plus 20 folders named *.avi)\n",
                         shape.files, shape.videos, shape.accented ? " with accented names" : "");
-            for (const auto& [name, time] : times_) {
-                if (name.find(tag) == std::string::npos)
+            const std::string tag = "/" + std::to_string(folder) + "/";
+            for (const Run& run : runs_) {
+                const std::string name = run.benchmark_name();
+                const size_t at = name.find(tag);
+                if (at == std::string::npos)
                     continue;
-                std::printf("%-48s %8.3f ms per fill", name.c_str(), time);
-                if (baseline > 0)
-                    std::printf("   ratio to baseline %.2f", time / baseline);
-                std::printf("\n");
+                const auto counter = [&](const char* key) { return run.counters.at(key).value; };
+                std::printf("%-28s %8.3f ms per fill, bare pass %8.3f ms, ratio %.2f\n",
+                            name.substr(0, at).c_str(), counter("fill_ms"), counter("bare_ms"),
+                            counter("ratio"));
             }
         }
     }
 
 private:
-    std::vector<std::pair<std::string, double>> times_;
+    std::vector<Run> runs_;
 };
 
 // Times every event the application dispatches from its loop; nested dispatches count towards
