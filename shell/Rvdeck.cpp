@@ -3,6 +3,7 @@
 #include "browser/DirectoryListBox.h"
 #include "browser/DriveComboBox.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderScan.h"
 #include "controls/Slider.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
@@ -48,7 +49,11 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(75);
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Enter file to save BMP as"));
+    // The home folder from the start: a dialog made without one starts reading the current
+    // directory in the background, which in a folder of many thousand files costs the window
+    // seconds of stalls and a hundred megabytes, though the dialog never shows that folder.
+    SaveDialog1 =
+        new QFileDialog(this, QStringLiteral("Enter file to save BMP as"), QDir::homePath());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -90,7 +95,7 @@ void TFormLauncher::FormCreate() {
     MediaPlayer1->SetDeviceType(TMediaPlayer::dtAutoSelect);
     DisplayModeStartup();
     LoadSlotCaptions();
-    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(QDir::currentPath()));
+    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(CurrentDirectoryPath()));
 }
 
 void TFormLauncher::ButtonQuitClick() {
