@@ -23,6 +23,8 @@ void VideoSurface::paintEvent(QPaintEvent*) {
     } else if (frame_.size() == size()) {
         painter.drawImage(0, 0, frame_);
     } else {
+        // A picture fitted to the panel is scaled smoothly, not by repeating pixels.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), frame_);
     }
 }
