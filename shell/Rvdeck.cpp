@@ -10,6 +10,7 @@
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
 #include "playback/DisplayMode.h"
+#include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
 #include <QAbstractButton>
@@ -59,6 +60,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
 
     resize(640, 480);
     ConnectHandlers();
+    AttachPositionReadout(*this);
     qApp->installEventFilter(this);
     FormCreate();
 }
