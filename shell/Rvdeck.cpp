@@ -59,6 +59,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     SaveDialog1->setDirectory(QDir::homePath());
 
     resize(640, 480);
+    setAcceptDrops(true); // a video dropped from a file manager plays (OpenFromOutside.cpp)
     ConnectHandlers();
     AttachPositionReadout(*this);
     qApp->installEventFilter(this);
