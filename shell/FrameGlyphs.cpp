@@ -46,7 +46,7 @@ QIcon ApplicationIcon() {
             return false;
         }
         painter.fillRect(QRect(2, 4, 28, 24), Qt::black);
-        for (int x = 4; x < 30; x += 6) {
+        for (int x = 5; x < 27; x += 6) { // four holes above and below, evenly spaced
             painter.fillRect(QRect(x, 6, 3, 3), Qt::white);
             painter.fillRect(QRect(x, 23, 3, 3), Qt::white);
         }
