@@ -4,6 +4,7 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderScan.h"
 #include "platform/FileNames.h"
+#include "platform/Glyphs.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,8 +103,8 @@ void TDirectoryListBox::Fill() {
     for (const QString& name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         chain.append(name);
 
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon openIcon = FolderGlyph(true);
+    const QIcon closedIcon = FolderGlyph(false);
     setUpdatesEnabled(false);
     clear();
     QString path;

@@ -93,6 +93,9 @@ public:
 
     bool HasVideo() const;
     QSize NaturalSize() const;
+    // The decoded frame the device shows now, at its natural size: null without an open
+    // device with video, or before its first picture.
+    QImage FrameOnScreen() const;
 
     // The notice value of the latest notice (nvSuccessful ... nvFailure). Every play and
     // resume gets exactly one notice: successful at its end, superseded by a later play or

@@ -11,6 +11,7 @@
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
 #include "playback/DisplayMode.h"
+#include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
 #include <QAbstractButton>
@@ -63,7 +64,9 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     SaveDialog1->setDirectory(QDir::homePath());
 
     resize(640, 480);
+    setAcceptDrops(true); // a video dropped from a file manager plays (OpenFromOutside.cpp)
     ConnectHandlers();
+    AttachPositionReadout(*this);
     qApp->installEventFilter(this);
     FormCreate();
 }
