@@ -25,6 +25,8 @@ void PresentOpened(TFormLauncher& form) {
         const OpeningIndication opening(device, form, *form.PanelBottom);
         device.Open();
     }
+    // A stop or a frame step while the file was prepared may have changed what the open armed.
+    form.ArmTransport();
     form.Slider1->SetMaximum(SliderMaximumForLength(device.Length()));
     form.AttachPicture();
     // Without a picture the device reports no rectangle, and the one put stays: 0 x 0.
