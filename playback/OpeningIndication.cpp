@@ -43,9 +43,6 @@ OpeningIndication::~OpeningIndication() {
             note->hide();
         }
     }
-    if (deleteWindow_ && window_) {
-        window_->deleteLater(); // now from the handler's level: carried out once it returns
-    }
 }
 
 QLabel* OpeningIndication::Note() {
@@ -85,9 +82,9 @@ void OpeningIndication::Update() {
 }
 
 bool OpeningIndication::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::DeferredDelete && watched == window_) {
-        deleteWindow_ = true;
-        return true;
+    if (event->type() == QEvent::Close && watched == window_ && device_ && device_->IsOpening()) {
+        // The window is going: so is the open it was waiting for, without a word.
+        device_->Close();
     }
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && device_ &&

@@ -4,10 +4,9 @@
 // the engine has read, when it knows), and Esc in the window to give the open up, which
 // makes it fail the usual way.
 //
-// It also keeps the window alive until the open has unwound: a Quit during the open asks for
-// the window's deletion, which the open's own event loop would otherwise carry out under the
-// handler and the control that started the open. The deletion is put off until the
-// indication ends.
+// Closing the window ends the open quietly, as closing the device does: the open's event loop
+// then ends before the window's deletion, asked for by Quit or Exit, can be carried out under
+// the handler and the control that started the open.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -51,7 +50,6 @@ private:
     QPointer<QWidget> area_;
     QElapsedTimer clock_;
     QTimer poll_;
-    bool deleteWindow_ = false;
 };
 
 } // namespace reelvane

@@ -6,6 +6,7 @@
 #include "playback/OpeningIndication.h"
 #include "support/OpenHold.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 
@@ -130,20 +131,26 @@ TEST_F(OpeningTest, TransportSliderAndTimerDuringAnOpenLeaveNothingStale) {
     EXPECT_EQ(frames.back(), 49);
 }
 
-// Choosing "Full Screen" closes the device, and Quit closes the window: either one ends a
+// Choosing "Full Screen" closes the device; Quit and Exit close the window: each one ends a
 // preparing open without a word.
-TEST_F(OpeningTest, TheDisplayModeOrQuitEndsAPreparingOpenQuietly) {
+TEST_F(OpeningTest, TheDisplayModeQuitOrExitEndsAPreparingOpenQuietly) {
     struct Case {
         const char* what;
-        bool quit;
+        bool windowGoes;
+        std::function<void(TFormLauncher&)> meanwhile;
     };
-    for (const Case c : {Case{"Full Screen chosen", false}, Case{"Quit", true}}) {
+    const Case cases[] = {
+        {"Full Screen chosen", false, [](TFormLauncher& f) { Click(f.ButtonFullScreen); }},
+        {"Quit", true, [](TFormLauncher& f) { Click(f.ButtonQuit); }},
+        {"Exit", true, [](TFormLauncher& f) { f.Exit1->trigger(); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CopyClip("mjpeg.avi", "a.avi");
         TFormLauncher& launcher = Launcher();
         OpenHold hold;
         WhileOpening(*launcher.MediaPlayer1, [&] {
-            Click(c.quit ? static_cast<QWidget*>(launcher.ButtonQuit) : launcher.ButtonFullScreen);
+            c.meanwhile(launcher);
             EXPECT_FALSE(launcher.MediaPlayer1->IsOpening());
         });
         PlayListed(0);
@@ -151,7 +158,7 @@ TEST_F(OpeningTest, TheDisplayModeOrQuitEndsAPreparingOpenQuietly) {
         ASSERT_FALSE(form.isNull()) << "the window outlives the open that ran in it";
         EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
         EXPECT_FALSE(NoteShown());
-        if (c.quit) {
+        if (c.windowGoes) {
             EXPECT_FALSE(launcher.isVisible());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(form.isNull());

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <future>
 
@@ -15,8 +16,12 @@ namespace reelvane::test {
 // one, only the moment it may go on is the test's.
 class OpenHold {
 public:
+    // A test that never releases it (a broken one) gets its opens back after half a minute
+    // rather than hanging.
     OpenHold() {
-        gst::TearDownLater([released = released_.get_future().share()] { released.wait(); });
+        gst::TearDownLater([released = released_.get_future().share()] {
+            released.wait_for(std::chrono::seconds(30));
+        });
     }
     ~OpenHold() { Release(); }
     OpenHold(const OpenHold&) = delete;
