@@ -18,6 +18,7 @@
 // the same file, with and without its index.
 //
 //   build/bench/responsiveness/responsiveness_bench [rounds [avi-megabytes]]
+#include "bench/BenchPlatform.h"
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
 #include "platform/FileNames.h"
@@ -330,10 +331,7 @@ int ListRows(TFormLauncher& form) {
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-    setenv("QT_SCALE_FACTOR", "1", 0);
-    setenv("QT_FONT_DPI", "96", 0);
+    bench::PinBenchPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     ApplyClassicLook(app);
