@@ -276,6 +276,26 @@ double FfmpegFirstFrameMs(const QString& path, int rounds) {
                             rounds);
 }
 
+// The first frame of one file by the window and by the outside tools, round by round in turn.
+struct FirstFrames {
+    Figures reelvane;
+    std::vector<double> gstLaunch;
+    std::vector<double> ffmpeg;
+};
+
+FirstFrames CompareFirstFrames(StallProbe& probe, TFormLauncher& form, const QString& path,
+                               int rounds) {
+    FirstFrames figures;
+    for (int round = 0; round < rounds; ++round) {
+        const Figures open = MeasureOpens(probe, form, path, 1);
+        figures.reelvane.stalls.push_back(open.stalls.front());
+        figures.reelvane.totals.push_back(open.totals.front());
+        figures.gstLaunch.push_back(GstLaunchFirstFrameMs(path, 1));
+        figures.ffmpeg.push_back(FfmpegFirstFrameMs(path, 1));
+    }
+    return figures;
+}
+
 // An AVI file of at least `megabytes` MiB: a 400 s Motion JPEG clip at 160 x 120 (about 6 KB a
 // frame, as small as capture files come, so the most chunks per byte) repeated by ffmpeg
 // without re-encoding. Past 1 GiB ffmpeg writes OpenDML, with indexes of that kind too.
@@ -384,16 +404,43 @@ int main(int argc, char** argv) {
     (void)MeasureOpens(probe, *form, small, 1);
     PrintRow("open a small clip (160x120 MJPEG AVI)", MeasureOpens(probe, *form, small, rounds));
     PrintRow("open a 1080p clip (H.264 MOV)", MeasureOpens(probe, *form, hd, rounds));
-    const int aviRounds = std::max(1, rounds / 3);
-    const Figures indexed = MeasureOpens(probe, *form, large, aviRounds);
-    PrintRow("open the large AVI with its index", indexed);
-    const double gstIndexed = GstLaunchFirstFrameMs(large, aviRounds);
-    const double ffmpegIndexed = FfmpegFirstFrameMs(large, aviRounds);
+    const int aviRounds = std::max(3, (rounds + 1) / 2);
+    const FirstFrames indexed = CompareFirstFrames(probe, *form, large, aviRounds);
+    PrintRow("open the large AVI with its index", indexed.reelvane);
     if (!test::StripAviIndex(large)) {
         Fail("cannot remove the large AVI's index");
     }
-    const Figures indexless = MeasureOpens(probe, *form, large, aviRounds);
-    PrintRow("open the large AVI without an index", indexless);
+    const FirstFrames indexless = CompareFirstFrames(probe, *form, large, aviRounds);
+    PrintRow("open the large AVI without an index", indexless.reelvane);
+    {
+        // The user gives up on the slow file and picks another: a second open supersedes the
+        // first while its file is scanned. Timed from the second open to its first frame.
+        Figures switched;
+        for (int round = 0; round < aviRounds; ++round) {
+            Quiesce(*form);
+            QMetaObject::Connection shown;
+            Clock::time_point second;
+            Clock::time_point painted;
+            const auto [stall, total] = Measure(probe, [&](std::function<void()> finished) {
+                QTimer::singleShot(150, form.get(), [&, finished] {
+                    shown = QObject::connect(form->MediaPlayer1, &TMediaPlayer::FramePresented,
+                                             [&painted, finished](std::int32_t) {
+                                                 painted = Clock::now();
+                                                 finished();
+                                             });
+                    second = Clock::now();
+                    form->OpenAndPresentStored(small);
+                });
+                form->OpenAndPresentStored(large);
+            });
+            (void)total;
+            QObject::disconnect(shown);
+            switched.stalls.push_back(stall);
+            switched.totals.push_back(MsBetween(second, painted));
+        }
+        Quiesce(*form);
+        PrintRow("open a small clip while the large AVI is scanned", switched);
+    }
 
     {
         Figures enter;
@@ -488,15 +535,15 @@ int main(int argc, char** argv) {
     std::printf("\nThe large AVI: %.0f MiB; open -> first frame (ms, median), process start "
                 "included for the tools\n",
                 double(QFileInfo(large).size()) / (1024 * 1024));
-    const double gstIndexless = GstLaunchFirstFrameMs(large, aviRounds);
-    const double ffmpegIndexless = FfmpegFirstFrameMs(large, aviRounds);
     std::printf("%-34s %12s %14s %10s\n", "", "with index", "without index", "difference");
     auto line = [](const char* who, double with, double without) {
         std::printf("%-34s %12.1f %14.1f %10.1f\n", who, with, without, without - with);
     };
-    line("Reelvane (stored slot's open)", Median(indexed.totals), Median(indexless.totals));
-    line("gst-launch-1.0 (preroll, 1 frame)", gstIndexed, gstIndexless);
-    line("ffmpeg (first frame)", ffmpegIndexed, ffmpegIndexless);
+    line("Reelvane (stored slot's open)", Median(indexed.reelvane.totals),
+         Median(indexless.reelvane.totals));
+    line("gst-launch-1.0 (preroll, 1 frame)", Median(indexed.gstLaunch),
+         Median(indexless.gstLaunch));
+    line("ffmpeg (first frame)", Median(indexed.ffmpeg), Median(indexless.ffmpeg));
 
     form.reset();
     return 0;

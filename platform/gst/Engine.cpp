@@ -231,6 +231,12 @@ void Engine::Impl::TearDown() {
 }
 
 void Engine::Impl::Preroll() {
+    {
+        std::lock_guard lock(mutex);
+        if (quit) {
+            throw Abandoned{}; // given up already: no need to start
+        }
+    }
     const GstStateChangeReturn change = gst_element_set_state(pipeline, GST_STATE_PAUSED);
     gint64 size = 0;
     if (gst_element_query_duration(source, GST_FORMAT_BYTES, &size)) {
@@ -240,11 +246,16 @@ void Engine::Impl::Preroll() {
         return;
     }
     std::unique_lock lock(mutex);
-    while (true) {
-        // A failed state change has posted its error already, if it has one.
-        if (change == GST_STATE_CHANGE_FAILURE && messages.empty()) {
-            throw std::runtime_error("The media engine cannot open the file");
+    if (change == GST_STATE_CHANGE_FAILURE) {
+        // The element that failed has posted its error already, if it has one.
+        for (GstMessage* message : messages) {
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+                throw std::runtime_error(ErrorText(message).toStdString());
+            }
         }
+        throw std::runtime_error("The media engine cannot open the file");
+    }
+    while (true) {
         wake.wait(lock, [this] { return quit || !messages.empty(); });
         if (quit) {
             throw Abandoned{};
