@@ -5,6 +5,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
+#include "playback/OpeningIndication.h"
 #include "playback/PlaybackRules.h"
 #include "shell/Rvdeck.h"
 
@@ -27,7 +28,13 @@ PictureRoom PictureRoomOf(const TFormLauncher& form) {
 
 void PresentOpened(TFormLauncher& form) {
     TMediaPlayer& device = *form.MediaPlayer1;
-    device.Open();
+    {
+        // The window runs on while the file is prepared; see TMediaPlayer::Open.
+        const OpeningIndication opening(device, form, *form.PanelBottom);
+        device.Open();
+    }
+    // A stop or a frame step while the file was prepared may have changed what the open armed.
+    form.ArmTransport();
     form.Slider1->SetMaximum(SliderMaximumForLength(device.Length()));
     form.AttachPicture();
     // Without a picture the device reports no rectangle, and the one put stays: 0 x 0. A
@@ -88,6 +95,9 @@ void TFormLauncher::OpenAndPresentStored(const QString& path) {
     try {
         MediaPlayer1->SetFileName(path);
         PresentOpened(*this);
+    } catch (const EMCIOpenSuperseded&) {
+        // Another open, a close or the window's end took over while the file was prepared:
+        // the device is theirs now, and this window may be gone. Nothing more to do.
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }
@@ -105,6 +115,8 @@ void TFormLauncher::OpenAndPresentSelected() {
         Slider1->setEnabled(true);
         Slider1->SetValue(0);
         PresentOpened(*this);
+    } catch (const EMCIOpenSuperseded&) {
+        // As above: superseded while preparing, so this open ends here, quietly.
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }
