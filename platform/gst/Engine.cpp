@@ -101,7 +101,10 @@ GstFlowReturn Engine::Impl::OnNewPreroll(GstAppSink* sink, gpointer self) {
 
 GstPadProbeReturn Engine::Impl::OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self) {
     if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
-        ++static_cast<Impl*>(self)->flushEpoch;
+        auto* impl = static_cast<Impl*>(self);
+        ++impl->flushEpoch;
+        // What follows the flush is the newest seek's: a kept frame on show gives way to it.
+        impl->ShowPipelineFrames();
     }
     return GST_PAD_PROBE_OK;
 }
@@ -149,10 +152,17 @@ void Engine::Impl::Deliver(GstSample* sample) {
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
     delivered.flushEpoch = flushEpoch.load();
+    Hand(std::move(delivered), true);
+}
+
+void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
     bool announce = false;
     {
         std::lock_guard lock(frameMutex);
-        frame = std::move(delivered);
+        if (fromPipeline && showingKept) {
+            return;
+        }
+        frame = std::move(handed);
         announce = !frameAnnounced;
         frameAnnounced = true;
     }
@@ -198,6 +208,10 @@ void Engine::Impl::BuildVideoBranch() {
     GstPad* sinkPad = gst_element_get_static_pad(videoSink, "sink");
     gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Impl::OnFlush, this, nullptr);
     gst_object_unref(sinkPad);
+    // The decoded pictures, before conversion: where the frames of a seek are kept.
+    GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
+    gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
+    gst_object_unref(decodedPad);
 }
 
 void Engine::Impl::TearDown() {

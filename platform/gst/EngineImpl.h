@@ -2,6 +2,8 @@
 // The engine's inner state, shared by its set-up (Engine.cpp) and its worker thread
 // (EngineWorker.cpp).
 #include "platform/gst/Engine.h"
+#include "platform/gst/FrameCache.h"
+#include "platform/gst/FrameImage.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -9,12 +11,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace reelvane::gst {
 
 struct Engine::Impl {
+
     // The engine the signals go out through; nullptr once it is gone and this waits for its
     // teardown.
     std::mutex ownerMutex;
@@ -42,6 +46,19 @@ struct Engine::Impl {
     std::mutex frameMutex;
     std::optional<Frame> frame;
     bool frameAnnounced = false;
+    // A kept frame is on show: the pipeline's frames stay out of sight until its next flush
+    // or run.
+    bool showingKept = false;
+
+    // The decoded frames plain seeks went through (EngineCache.cpp). While `keeping`, the
+    // probe on the decoded pictures keeps each one, and drops those that end before the
+    // seek's target instead of having them converted.
+    std::mutex cacheMutex;
+    static constexpr std::size_t kKeptBytesCap = 256u << 20;
+    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap};
+    bool keeping = false;
+    std::int64_t keepTargetNs = 0;
+    BgrxConverter converter; // worker thread only
 
     // Worker state, guarded by mutex.
     std::mutex mutex;
@@ -78,14 +95,27 @@ struct Engine::Impl {
     void ReadInfo(MediaInfo& info);
     void Run();
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
+    void Seek(const SeekRequest& seek);
     void Handle(GstMessage* message);
     void Deliver(GstSample* sample);
+    // Makes `frame` the newest one not yet taken; a pipeline's frame only while no kept frame
+    // is on show.
+    void Hand(Frame frame, bool fromPipeline);
+
+    // A plain seek forward on a picture with a frame rate keeps the frames it decodes.
+    bool KeepsFrames(const SeekRequest& seek) const;
+    void StartKeeping(std::int64_t targetNs);
+    void StopKeeping();
+    // Shows the kept frame on show at `ns`; false when none is kept.
+    bool ShowKept(std::int64_t ns);
+    void ShowPipelineFrames();
 
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };
 
