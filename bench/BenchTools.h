@@ -4,10 +4,10 @@
 #include "platform/MediaPlayer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,16 +39,26 @@ inline QString ClipPath(const char* name) {
     std::exit(1);
 }
 
-// Runs events until `done` holds; false after `timeoutMs`.
+// Runs events until `done` holds; false after `timeoutMs`. The condition is looked at after
+// every event and every 2 ms; in between the thread sleeps, so a CPU figure taken around a
+// wait holds no polling of ours.
 inline bool Await(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    if (done()) {
+        return true;
     }
-    return true;
+    QEventLoop loop;
+    QTimer look;
+    bool met = false;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            met = true;
+            loop.quit();
+        }
+    });
+    look.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return met;
 }
 
 // Times from Start() to the device painting a frame at a position (any, when -1).

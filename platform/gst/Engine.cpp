@@ -2,6 +2,7 @@
 
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/Teardown.h"
@@ -180,6 +181,7 @@ void Engine::Impl::Build(const QString& path) {
     }
     g_object_set(source, "location", path.toUtf8().constData(), nullptr);
     GuardDecodebin(decoder);
+    LimitDecoderThreads(decoder);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
