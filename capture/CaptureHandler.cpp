@@ -11,12 +11,6 @@
 
 namespace reelvane {
 
-namespace {
-
-constexpr int kCaptureTop = 154;
-
-} // namespace
-
 QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
     const QPoint origin = form.Client->mapTo(&form, area.topLeft());
     QScreen* screen = form.screen();
@@ -25,7 +19,6 @@ QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
 }
 
 void TFormLauncher::BitBtnSaveAsBMPClick() {
-    const int left = ClientLeft(PanelBottom) + ClientLeft(PanelVideo) + 6;
     const std::optional<QRect> picture = MediaPlayer1->DisplayRect();
     if (!picture || picture->width() <= 0 || picture->height() <= 0) {
         // Nothing is open, or the open file has no picture: there is no frame to save, and a
@@ -34,8 +27,11 @@ void TFormLauncher::BitBtnSaveAsBMPClick() {
                                              "stop it on a frame first."));
         return;
     }
-    const QImage image =
-        CaptureClientArea(*this, QRect(left, kCaptureTop, picture->width(), picture->height()));
+    // The rectangle the device draws the picture in, inside PanelVideo, taken to the client
+    // area: the copy is the frame on screen, its first column and row included, whatever
+    // borders and margins lie around it.
+    const QRect area(PanelVideo->mapTo(Client, picture->topLeft()), picture->size());
+    const QImage image = CaptureClientArea(*this, area);
     const int bits = BmpBitsForDepth(screen()->depth());
 
     if (!SaveDialog1FileName.isEmpty()) {
