@@ -12,12 +12,10 @@
 #include "playback/DisplayMode.h"
 #include "shell/FrameGlyphs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -59,6 +57,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
 
     resize(640, 480);
     ConnectHandlers();
+    BuildShortcuts();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -107,26 +106,6 @@ void TFormLauncher::Exit1Click() {
     // The device closes when the media component is destroyed with the window.
     deleteLater();
     close();
-}
-
-bool TFormLauncher::eventFilter(QObject* watched, QEvent* event) {
-    // The default button: Enter on any control of this window that is not a button clicks
-    // ButtonPlay1. The directory list keeps Enter for opening a folder. The key is taken at
-    // its first delivery, to the focused control, before it travels up to the parents.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        QWidget* focus = QApplication::focusWidget();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && focus &&
-            watched == focus && isAncestorOf(focus) &&
-            QApplication::activeModalWidget() == nullptr &&
-            !qobject_cast<QAbstractButton*>(focus) && !qobject_cast<TDirectoryListBox*>(focus)) {
-            if (ButtonPlay1->isEnabled()) {
-                ButtonPlay1->click();
-            }
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace reelvane

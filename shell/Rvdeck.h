@@ -178,6 +178,7 @@ public:
     void Slider1MouseDown();
     void Slider1MouseUp();
     void Slider1EndDrag();
+    void CheckBoxReverseClick();
 
     // Display mode.
     void ButtonFullScreenClick();
@@ -197,6 +198,9 @@ public:
     void ButtonPlayNextClick();
     void Button14Click();
 
+    // Keyboard.
+    void PauseKeyPress();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -208,6 +212,7 @@ private:
     void BuildPictureArea();
     void BuildBrowser();
     void ConnectHandlers();
+    void BuildShortcuts();
     void ReportOpenFailure(const std::exception& error);
 
     TLauncherPlaces places_;

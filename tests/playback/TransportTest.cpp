@@ -36,8 +36,8 @@ TEST_F(PlaybackTest, StopHoldsTheFrameOnScreenAndOffersTheCapture) {
         EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
         EXPECT_EQ(ShownFrame(), clip.FrameAt(position));
         EXPECT_EQ(launcher.Slider1->Value(), slider);
-        // The window shows it where a capture takes it: 127 + 96 + 6 across, row 154.
-        EXPECT_EQ(FrameNumberOf(launcher.Client->grab(QRect(229, 154, 160, 120)).toImage()),
+        // The window shows it where a capture takes it: 127 + 1 + 96 + 1 + 3 across, row 154.
+        EXPECT_EQ(FrameNumberOf(launcher.Client->grab(QRect(228, 154, 160, 120)).toImage()),
                   clip.FrameAt(position));
         delete form.data();
     }
@@ -160,6 +160,54 @@ TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndTrackingOff) {
         EXPECT_TRUE(launcher.ButtonRewind->isEnabled());
         delete form.data();
     }
+}
+
+TEST_F(PlaybackTest, FromTheEndTheFirstStepBackShowsTheFrameBeforeTheLast) {
+    for (const VideoClip& clip : {kAvi, kMov}) {
+        SCOPED_TRACE(clip.name);
+        TFormLauncher& launcher = Launcher();
+        OpenClip(clip.name);
+        Click(launcher.ButtonStopVideo);
+        launcher.Slider1->SetValue(std::int16_t(launcher.Slider1->Maximum() - 1));
+        notices.clear();
+        Click(launcher.ButtonPlay);
+        ASSERT_TRUE(WaitForNotice(kSuccessful));
+        ASSERT_TRUE(WaitForShownFrame(49));
+        ASSERT_EQ(launcher.MediaPlayer1->Position(), clip.Length());
+
+        Click(launcher.SpeedButtonFrameBack);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), clip.PositionOf(48));
+        EXPECT_TRUE(WaitForShownFrame(48));
+        // Forward to the last frame again; the redraw of "&Stop" leaves it there.
+        Click(launcher.SpeedButtonFrameForward);
+        EXPECT_TRUE(WaitForShownFrame(49));
+        const std::int32_t last = launcher.MediaPlayer1->Position();
+        Click(launcher.ButtonStopVideo);
+        Settle(200);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), last);
+        EXPECT_EQ(ShownFrame(), 49);
+        delete form.data();
+    }
+}
+
+TEST_F(PlaybackTest, APlayThatEndsWhileTrackingIsOffLeavesTheDeviceWhereItEnded) {
+    // The last tracking step belongs to tracking: with Timer1 off a change of the slider's
+    // value seeks, and would move the device off the play's end.
+    TFormLauncher& launcher = Launcher();
+    OpenClip(kAvi.name);
+    Click(launcher.ButtonStopVideo);
+    ASSERT_FALSE(launcher.Timer1->isActive());
+    const std::int16_t slider = launcher.Slider1->Value();
+    notices.clear();
+    launcher.MediaPlayer1->SetStartPos(40);
+    launcher.MediaPlayer1->SetEndPos(47);
+    launcher.MediaPlayer1->Play();
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    Settle(200);
+    EXPECT_EQ(launcher.MediaPlayer1->Position(), 47);
+    EXPECT_EQ(ShownFrame(), 47);
+    EXPECT_EQ(launcher.Slider1->Value(), slider);
+    EXPECT_FALSE(launcher.Timer1->isActive());
 }
 
 TEST_F(PlaybackTest, SliderSeeksBeyondSixteenBitsNeverTurnNegative) {
