@@ -48,14 +48,17 @@ void TFormLauncher::ArmTransport() {
 
 void TFormLauncher::AttachPicture() {
     // AVI files go to the driver's own (full-screen) presentation when it is chosen; every
-    // other file plays in the panel.
+    // other file plays in the panel. A full-screen video that stands (stopped, stepped, played
+    // out) shows its frame in the panel at the picture's place, where the controls can be
+    // reached and "Save BMP" finds it.
     if (!ButtonFullScreen->isChecked() || !IsAviFile(MediaPlayer1->FileName())) {
         MediaPlayer1->SetDisplay(PanelVideo);
-        MediaPlayer1->SetDisplayRect(
-            kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset()));
     } else {
         MediaPlayer1->SetDisplay(nullptr);
+        MediaPlayer1->SetStillDisplay(PanelVideo);
     }
+    MediaPlayer1->SetDisplayRect(
+        kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset()));
 }
 
 void TFormLauncher::OpenAndPresentStored(const QString& path) {

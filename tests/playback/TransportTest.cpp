@@ -1,7 +1,9 @@
 // The transport buttons on the real device: stop, resume, rewind, frame steps, play to the
 // end, seeks from large slider values, and the buttons after a failed open.
 #include "PlaybackFixture.h"
+#include "platform/gst/DriverWindow.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
 
@@ -208,6 +210,57 @@ TEST_F(PlaybackTest, APlayThatEndsWhileTrackingIsOffLeavesTheDeviceWhereItEnded)
     EXPECT_EQ(ShownFrame(), 47);
     EXPECT_EQ(launcher.Slider1->Value(), slider);
     EXPECT_FALSE(launcher.Timer1->isActive());
+}
+
+TEST_F(PlaybackTest, AFullScreenAviThatStandsShowsItsFrameInThePanelBelowTheControls) {
+    TFormLauncher& launcher = Launcher(false);
+    ASSERT_TRUE(launcher.ButtonFullScreen->isChecked());
+    auto fullScreenShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<gst::DriverWindow*>(window) && window->isVisible()) {
+                return window->isFullScreen();
+            }
+        }
+        return false;
+    };
+    // The frame in the panel, at the picture's place.
+    auto panelFrame = [&] {
+        const QRect rect = launcher.MediaPlayer1->DisplayRect().value_or(QRect());
+        return FrameNumberOf(launcher.PanelVideo->grab(rect).toImage());
+    };
+    OpenClip(kAvi.name);
+    ASSERT_TRUE(
+        WaitFor([&] { return fullScreenShown() && launcher.MediaPlayer1->Position() >= 5; }));
+    EXPECT_EQ(panelFrame(), -1) << "nothing in the panel while the picture plays full screen";
+
+    // "&Stop": the frame the video stopped on, in the panel; the window is gone for good.
+    Click(launcher.ButtonStopVideo);
+    EXPECT_FALSE(fullScreenShown());
+    const std::int32_t stopped = launcher.MediaPlayer1->Position();
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == stopped; }));
+    Settle(200);
+    EXPECT_FALSE(fullScreenShown());
+    // A frame step and a slider drag leave it there too.
+    Click(launcher.SpeedButtonFrameForward);
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == stopped + 1; }));
+    launcher.Slider1->SetValue(2);
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == 10; }));
+    EXPECT_FALSE(fullScreenShown());
+
+    // "&Play" takes it back to full screen until the end, where it hides and the last frame
+    // stands in the panel; "&Play" at the end has nothing to play and keeps it so.
+    notices.clear();
+    Click(launcher.ButtonPlay);
+    EXPECT_TRUE(WaitFor(fullScreenShown));
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    EXPECT_FALSE(fullScreenShown());
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == 49; }));
+    notices.clear();
+    Click(launcher.ButtonPlay);
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    Settle(200);
+    EXPECT_FALSE(fullScreenShown());
+    EXPECT_EQ(panelFrame(), 49);
 }
 
 TEST_F(PlaybackTest, SliderSeeksBeyondSixteenBitsNeverTurnNegative) {
