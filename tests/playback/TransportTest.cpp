@@ -141,7 +141,7 @@ TEST_F(PlaybackTest, AFrameStepDuringPlayStopsThereAndTheSliderCatchesUp) {
     EXPECT_EQ(launcher.Slider1->Value(), position / 5);
 }
 
-TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndTrackingOff) {
+TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndAStepBackShowsTheFrameBefore) {
     for (const VideoClip& clip : {kAvi, kMov}) {
         SCOPED_TRACE(clip.name);
         TFormLauncher& launcher = Launcher();
@@ -160,23 +160,10 @@ TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndTrackingOff) {
         EXPECT_TRUE(launcher.ButtonStopVideo->isEnabled());
         EXPECT_TRUE(launcher.ButtonPlay->isEnabled());
         EXPECT_TRUE(launcher.ButtonRewind->isEnabled());
-        delete form.data();
-    }
-}
 
-TEST_F(PlaybackTest, FromTheEndTheFirstStepBackShowsTheFrameBeforeTheLast) {
-    for (const VideoClip& clip : {kAvi, kMov}) {
-        SCOPED_TRACE(clip.name);
-        TFormLauncher& launcher = Launcher();
-        OpenClip(clip.name);
-        Click(launcher.ButtonStopVideo);
-        launcher.Slider1->SetValue(std::int16_t(launcher.Slider1->Maximum() - 1));
-        notices.clear();
-        Click(launcher.ButtonPlay);
-        ASSERT_TRUE(WaitForNotice(kSuccessful));
-        ASSERT_TRUE(WaitForShownFrame(49));
+        // The device stands at the length, past the last frame; the first step back shows
+        // the frame before the last, not the last one again.
         ASSERT_EQ(launcher.MediaPlayer1->Position(), clip.Length());
-
         Click(launcher.SpeedButtonFrameBack);
         EXPECT_EQ(launcher.MediaPlayer1->Position(), clip.PositionOf(48));
         EXPECT_TRUE(WaitForShownFrame(48));
