@@ -1,13 +1,16 @@
 #pragma once
 // The file list: the names of the files of one folder that match a mask, with a single
 // highlighted item. Item index, item access and change notification behave as the program's
-// handlers expect of the classic file list control.
-#include <QListWidget>
+// handlers expect of the classic file list control. A view over a model that holds only the
+// names, so that folders of any size list, scroll and page at once.
+#include <QListView>
 #include <functional>
 
 namespace reelvane {
 
-class TFileListBox : public QListWidget {
+class TFileNameModel;
+
+class TFileListBox : public QListView {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
@@ -26,8 +29,10 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
-    int Count() const { return count(); }
-    // The name at `index`; outside the list (-1 included) throws EStringListError.
+    int Count() const;
+    // The name at `index`, its bytes kept exactly (a name that is not UTF-8 still names its
+    // file); the list shows it as it reads. Outside the list (-1 included) throws
+    // EStringListError.
     QString Item(int index) const;
 
     // Raised after every refill, and after a user's mouse or key action that leaves a different
@@ -53,6 +58,7 @@ private:
     void Notify();
     void NotifyIfUserChanged();
 
+    TFileNameModel* names_;
     QString directory_;
     QString mask_;
     bool filled_ = false; // the list was filled at least once (first show or later)

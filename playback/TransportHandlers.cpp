@@ -74,9 +74,11 @@ void TFormLauncher::SpeedButtonFrameForwardClick() {
 
 void TFormLauncher::SpeedButtonFrameBackClick() {
     BitBtnSaveAsBMP->setEnabled(true);
-    const std::int32_t position = MediaPlayer1->Position();
+    // Only an open device has a length; a closed one refuses the seek itself, and one that is
+    // still opening ignores it.
+    const std::int32_t length = MediaPlayer1->IsOpen() ? MediaPlayer1->Length() : 0;
     MediaPlayer1->Seek(
-        FrameBackPosition(MediaPlayer1->FileName(), position, MediaPlayer1->Length()));
+        FrameBackPosition(MediaPlayer1->FileName(), MediaPlayer1->Position(), length));
 }
 
 void TFormLauncher::RefreshFrame() {
