@@ -43,21 +43,22 @@ xdotool search --onlyvisible --name "^Corvath Reelvane\$" | grep -qx "$main" || 
 
 # The stopped frame stands in the panel: the bottom strip of the picture is a colour that
 # changes from frame to frame, where the empty panel is button-face grey.
-strip() {
-  import -window "$main" "$work/main.png"
-  convert "$work/main.png" -format '%[fx:int(255*p{308,285}.r)],%[fx:int(255*p{308,285}.g)],%[fx:int(255*p{308,285}.b)]' info:
-}
-sleep 0.3
-stopped=$(strip)
-[ "$stopped" != "192,192,192" ] || fail "no stopped frame in the panel"
+wait_for_picture "$main" "$work/main.png" || fail "no stopped frame in the panel"
+stopped=$(pixel "$work/main.png" 308 285)
 
 xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 xdotool key --clearmodifiers period
-sleep 1
+stepped=$stopped
+for _ in $(seq 50); do
+  sleep 0.2
+  import -window "$main" "$work/main.png"
+  stepped=$(pixel "$work/main.png" 308 285)
+  [ "$stepped" != "$stopped" ] && break
+done
+[ "$stepped" != "$stopped" ] || fail "the frame step did not move the frame in the panel"
+[ "$stepped" != "192,192,192" ] || fail "no frame in the panel after a step"
+sleep 0.5
 xdotool search --onlyvisible --name "^Reelvane\$" 2>/dev/null | grep -qx "$covering" &&
   fail "a frame step brought the full-screen window back"
-stepped=$(strip)
-[ "$stepped" != "192,192,192" ] || fail "no frame in the panel after a step"
-[ "$stepped" != "$stopped" ] || fail "the frame step did not move the frame in the panel"
 echo "full-screen window $covering covered the screen; Esc returned to the main window with" \
   "the frame in the panel, and a frame step kept it there"
