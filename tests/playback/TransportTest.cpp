@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <cstdlib>
 
 namespace reelvane::test {
 namespace {
@@ -93,11 +94,15 @@ TEST_F(PlaybackTest, RewindJumpsToTheStartOfThePlayDirection) {
         launcher.CheckBoxReverse->setChecked(reverse);
         presented.clear();
         Click(launcher.ButtonRewind);
+        const int start = reverse ? 49 : 0;
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), start);
         EXPECT_FALSE(launcher.BitBtnSaveAsBMP->isEnabled());
         EXPECT_TRUE(launcher.Timer1->isActive());
         ASSERT_TRUE(WaitForFrames(8));
         const std::vector<int> frames = Frames(kAvi, presented);
-        EXPECT_EQ(frames.front(), reverse ? 49 : 0);
+        // Frames are handed to the window newest first: a busy machine may skip the first one
+        // or two on screen.
+        EXPECT_LE(std::abs(frames.front() - start), 3);
         EXPECT_TRUE(reverse ? Descending(frames) : Ascending(frames));
         EXPECT_GE(frames.size(), 3u);
         delete form.data();
