@@ -2,6 +2,7 @@
 
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/FileNames.h"
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/Teardown.h"
@@ -16,30 +17,6 @@ namespace reelvane::gst {
 
 namespace {
 
-// Adds `names` as a chain fed by `pad`, sinks first into their running state.
-void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const char*> names) {
-    std::vector<GstElement*> chain;
-    for (const char* name : names) {
-        GstElement* element = gst_element_factory_make(name, nullptr);
-        if (element == nullptr) {
-            return; // the stream stays unlinked; the demuxer reports it
-        }
-        chain.push_back(element);
-    }
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        gst_bin_add(GST_BIN(pipeline), chain[i]);
-        if (i > 0) {
-            gst_element_link(chain[i - 1], chain[i]);
-        }
-    }
-    for (auto element = chain.rbegin(); element != chain.rend(); ++element) {
-        gst_element_sync_state_with_parent(*element);
-    }
-    GstPad* sinkPad = gst_element_get_static_pad(chain.front(), "sink");
-    gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
-}
-
 // A new element with a reference of our own (not floating), or nullptr.
 GstElement* MadeAndHeld(const char* name) {
     GstElement* element = gst_element_factory_make(name, nullptr);
@@ -47,40 +24,6 @@ GstElement* MadeAndHeld(const char* name) {
 }
 
 } // namespace
-
-void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (caps == nullptr) {
-        caps = gst_pad_query_caps(pad, nullptr);
-    }
-    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-    const bool video = g_str_has_prefix(media, "video/");
-    const bool audio = g_str_has_prefix(media, "audio/");
-    gst_caps_unref(caps);
-
-    std::lock_guard lock(impl->elementsMutex);
-    if (video && impl->appsink == nullptr) {
-        GstElement* convert = impl->videoConvert;
-        GstElement* sink = impl->videoSink;
-        gst_bin_add_many(GST_BIN(impl->pipeline), convert, sink, nullptr);
-        // videoconvert puts out every raw format, BGRx among them: the link needs no caps
-        // query (which costs more than the rest of the branch together).
-        gst_element_link_pads_full(convert, "src", sink, "sink", GST_PAD_LINK_CHECK_NOTHING);
-        gst_element_sync_state_with_parent(sink);
-        gst_element_sync_state_with_parent(convert);
-        GstPad* convertPad = gst_element_get_static_pad(convert, "sink");
-        gst_pad_link(pad, convertPad);
-        gst_object_unref(convertPad);
-        impl->appsink = sink;
-    } else if (audio) {
-        AddChain(impl->pipeline, pad, {"audioconvert", "audioresample", "autoaudiosink"});
-    } else {
-        // Streams we do not show (a second picture, subtitles) still need a sink, or the
-        // demuxer stops on an unlinked pad.
-        AddChain(impl->pipeline, pad, {"fakesink"});
-    }
-}
 
 GstFlowReturn Engine::Impl::OnNewSample(GstAppSink* sink, gpointer self) {
     if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
@@ -98,9 +41,18 @@ GstFlowReturn Engine::Impl::OnNewPreroll(GstAppSink* sink, gpointer self) {
     return GST_FLOW_OK;
 }
 
-GstPadProbeReturn Engine::Impl::OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
-        ++static_cast<Impl*>(self)->flushEpoch;
+GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+    case GST_EVENT_FLUSH_STOP:
+        ++impl->flushEpoch;
+        impl->pictureEnded = false;
+        break;
+    case GST_EVENT_EOS:
+        impl->pictureEnded = true;
+        break;
+    default:
+        break;
     }
     return GST_PAD_PROBE_OK;
 }
@@ -113,6 +65,11 @@ GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointe
         impl->messages.push_back(message);
         impl->wake.notify_one();
         return GST_BUS_DROP; // the worker unrefs it
+    }
+    if (type == GST_MESSAGE_WARNING) {
+        const QString text = WarningText(message);
+        std::lock_guard lock(impl->streamsMutex);
+        impl->lastWarning = text;
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
@@ -132,7 +89,11 @@ void Engine::Impl::Deliver(GstSample* sample) {
         streamTime = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
+    if (GST_BUFFER_DURATION_IS_VALID(buffer)) {
+        delivered.durationNs = std::int64_t(GST_BUFFER_DURATION(buffer));
+    }
     delivered.flushEpoch = flushEpoch.load();
+    pictureDelivered = true;
     bool announce = false;
     {
         std::lock_guard lock(frameMutex);
@@ -152,9 +113,10 @@ void Engine::Impl::Build(const QString& path) {
     if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
-    g_object_set(source, "location", path.toUtf8().constData(), nullptr);
+    // The file system's own bytes: a name that is not UTF-8 still names the file.
+    g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
     GuardDecodebin(decoder);
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
+    WatchStreams(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     bus = gst_element_get_bus(pipeline);
@@ -176,7 +138,10 @@ void Engine::Impl::BuildVideoBranch() {
     callbacks.new_preroll = &Impl::OnNewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, this, nullptr);
     GstPad* sinkPad = gst_element_get_static_pad(videoSink, "sink");
-    gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Impl::OnFlush, this, nullptr);
+    gst_pad_add_probe(
+        sinkPad,
+        GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        &Impl::OnPictureEvent, this, nullptr);
     gst_object_unref(sinkPad);
 }
 
@@ -267,6 +232,14 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (gst_pad_peer_query_duration(pad, GST_FORMAT_DEFAULT, &frames) && frames > 0) {
         info.frameCount = frames;
     }
+    // A stream named by the program's stream namer may come without a frame rate: the
+    // container's frame count over the stream's length gives it.
+    gint64 pictureNs = 0;
+    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
+        gst_pad_peer_query_duration(pad, GST_FORMAT_TIME, &pictureNs) && pictureNs > 0) {
+        gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
+                                    &info.framesPerSecondNum, &info.framesPerSecondDen);
+    }
     gst_object_unref(pad);
 }
 
@@ -283,6 +256,14 @@ Engine::Engine(const QString& path, std::chrono::milliseconds timeout)
         }
         impl_->Preroll(timeout);
         impl_->ReadInfo(info_);
+        impl_->CheckStreams(info_);
+    } catch (const RefusedStreams&) {
+        impl_->TearDown();
+        throw;
+    } catch (const std::exception& error) {
+        const QString reason = impl_->FailureText(QString::fromUtf8(error.what()));
+        impl_->TearDown();
+        throw std::runtime_error(reason.toStdString());
     } catch (...) {
         impl_->TearDown();
         throw;
@@ -313,6 +294,15 @@ std::optional<Frame> Engine::TakeFrame() {
     std::optional<Frame> taken = std::move(impl_->frame);
     impl_->frame.reset();
     return taken;
+}
+
+bool Engine::PictureEnded() const {
+    return impl_->pictureEnded;
+}
+
+QString Engine::LastWarning() const {
+    std::lock_guard lock(impl_->streamsMutex);
+    return impl_->lastWarning;
 }
 
 std::optional<std::int64_t> Engine::QueryPositionNs() const {

@@ -21,6 +21,8 @@ struct MediaInfo {
     int framesPerSecondNum = 0; // 0 when the picture has no fixed rate
     int framesPerSecondDen = 1;
     std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
+    // Why the file's sound cannot be played though its picture can (empty when it can).
+    QString soundProblem;
 };
 
 // A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks
@@ -28,6 +30,7 @@ struct MediaInfo {
 struct Frame {
     QImage image;
     std::int64_t streamTimeNs = 0;
+    std::int64_t durationNs = -1; // how long it stays on screen; -1 when the stream does not say
     std::uint64_t flushEpoch = 0;
 };
 
@@ -63,8 +66,14 @@ public:
 
     // The newest frame not yet taken (older ones were dropped).
     std::optional<Frame> TakeFrame();
-    // The pipeline's own position: only used for files without a picture.
+    // The pipeline's own position: the position of files without a picture, and the clock a
+    // stalled play is told by.
     std::optional<std::int64_t> QueryPositionNs() const;
+    // True once the shown picture's stream has ended (since the latest flushing seek): no
+    // further picture is due.
+    bool PictureEnded() const;
+    // The engine's latest warning, or an empty string.
+    QString LastWarning() const;
 
 signals:
     // Emitted from the streaming thread when a frame waits in TakeFrame (once until taken).

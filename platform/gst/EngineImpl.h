@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace reelvane::gst {
 
@@ -28,7 +30,27 @@ struct Engine::Impl {
     GstElement* videoSink = nullptr;
     std::mutex elementsMutex;
     GstElement* appsink = nullptr; // videoSink once a video stream feeds it
+    // Decoded pictures decodebin offers, held until it has offered all of them so the one
+    // shown is a moving picture rather than a still or a poster track before it.
+    std::vector<GstPad*> offeredPictures;
+    bool allPadsOffered = false;
     std::atomic<std::uint64_t> flushEpoch{0};
+
+    // What the streaming threads learn about the streams while the file is prepared; read by
+    // CheckStreams once it is.
+    struct UndecodedStream {
+        bool picture = false; // a video (or image) stream, else sound or other
+        bool sound = false;
+        QString codec; // in words: "fourcc 'VP90'", "WAVE format 0x7A7A", "H.264"
+    };
+    std::mutex streamsMutex;
+    std::vector<UndecodedStream> undecoded;
+    int demuxedPictures = 0; // video streams the demuxers found, decodable or not
+    QString lastWarning;     // the engine's latest warning, for the log of a failed play
+    // The shown picture: whether one was decoded, and whether its stream has ended since
+    // the last flushing seek.
+    std::atomic<bool> pictureDelivered{false};
+    std::atomic<bool> pictureEnded{false};
 
     std::mutex frameMutex;
     std::optional<Frame> frame;
@@ -51,6 +73,15 @@ struct Engine::Impl {
 
     void Build(const QString& path);
     void BuildVideoBranch();
+    // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
+    void WatchStreams(GstElement* decodebin);
+    // After preroll: refuses a file whose picture cannot be shown and notes a sound that
+    // cannot be played. Throws std::runtime_error with the reason.
+    void CheckStreams(MediaInfo& info);
+    // The reason for a failed open: the engine's own text, led by what is known of the
+    // stream that could not be decoded.
+    QString FailureText(const QString& engineText);
+    void LinkPicture(GstPad* pad);
     // Stops the worker and the pipeline and releases them; runs after the engine is gone.
     void TearDown();
     // Calls `tell` with the engine unless it is gone.
@@ -68,13 +99,23 @@ struct Engine::Impl {
     void Deliver(GstSample* sample);
 
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
+    static void OnNoMorePads(GstElement*, gpointer self);
+    static void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer self);
+    static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self);
+    static void OnDemuxedPad(GstElement*, GstPad* pad, gpointer self);
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
-    static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };
 
-// The engine's message for an error message of the bus.
+// A file refused after preroll for what its streams are; the text is the whole reason.
+struct RefusedStreams : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The engine's message for an error or a warning message of the bus.
 QString ErrorText(GstMessage* message);
+QString WarningText(GstMessage* message);
 
 } // namespace reelvane::gst
