@@ -242,7 +242,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
     noticePending_ = true;
     playId_ = id;
     playEnd_ = to;
-    WatchPlay(to > from, units.ToNs(to) + halfFrameNs);
+    WatchPlay(to > from);
 }
 
 void TMediaPlayer::Resume() {
@@ -257,7 +257,7 @@ void TMediaPlayer::Resume() {
     mode_ = Mode::Playing;
     holdPicture_ = false;
     Send(false, true);
-    WatchPlay(playForward_, playEndNs_);
+    WatchPlay(playForward_);
 }
 
 void TMediaPlayer::Pause() {
@@ -270,7 +270,7 @@ void TMediaPlayer::Pause() {
         mode_ = Mode::Playing;
         holdPicture_ = false;
         Send(false, true);
-        WatchPlay(playForward_, playEndNs_);
+        WatchPlay(playForward_);
     }
 }
 
@@ -349,10 +349,9 @@ void TMediaPlayer::OnFailed(std::uint64_t playId, const QString& message) {
     }
 }
 
-void TMediaPlayer::WatchPlay(bool forward, std::int64_t endNs) {
+void TMediaPlayer::WatchPlay(bool forward) {
     playForward_ = forward;
-    playEndNs_ = endNs;
-    stallWatch_.Start(StallWatch::Clock::now(), forward, endNs);
+    stallWatch_.Start(StallWatch::Clock::now(), forward);
     stallTimer_.start();
 }
 
@@ -361,8 +360,7 @@ void TMediaPlayer::CheckStall() {
         stallTimer_.stop();
         return;
     }
-    const bool picturesDue = hasVideo_ && !engine_->PictureEnded();
-    if (!stallWatch_.Stalled(StallWatch::Clock::now(), engine_->QueryPositionNs(), picturesDue)) {
+    if (!stallWatch_.Stalled(StallWatch::Clock::now(), engine_->Progress())) {
         return;
     }
     QString reason = QStringLiteral("The play stopped making progress: nothing moved for %1 "

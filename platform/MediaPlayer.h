@@ -140,7 +140,7 @@ private:
     void OnFailed(std::uint64_t playId, const QString& message);
     void OnDriverWindowStop();
     // The stall watch: looked at while a play runs.
-    void WatchPlay(bool forward, std::int64_t endNs);
+    void WatchPlay(bool forward);
     void CheckStall();
     // Ends the outstanding play with the failure notice and stops the device.
     void FailPlay(const QString& reason);
@@ -181,7 +181,6 @@ private:
     std::uint64_t playId_ = 0;
     std::int32_t playEnd_ = 0;
     bool playForward_ = true;
-    std::int64_t playEndNs_ = 0;
 
     StallWatch stallWatch_{kStallBound};
     QTimer stallTimer_;

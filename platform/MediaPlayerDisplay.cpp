@@ -72,13 +72,10 @@ void TMediaPlayer::OnFrameReady() {
     if (!frame || frame->flushEpoch < minFlushEpoch_) {
         return; // nothing, or a picture from before the newest seek
     }
-    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
-    stallWatch_.Picture(StallWatch::Clock::now(),
-                        frame->streamTimeNs +
-                            (frame->durationNs > 0 ? frame->durationNs : units.FrameNs()));
     if (holdPicture_) {
         return; // stopped or paused: the picture stays on the frame the position names
     }
+    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
     const std::int32_t position = std::clamp(units.FromNs(frame->streamTimeNs), 0, length_);
     if (awaitedRequestId_ == 0 && positionFollowsFrames_) {
         position_ = position;

@@ -2,31 +2,22 @@
 
 namespace reelvane {
 
-void StallWatch::Start(Clock::time_point now, bool forward, std::int64_t endNs) {
+void StallWatch::Start(Clock::time_point now, bool forward) {
     lastProgress_ = now;
-    lastClockNs_.reset();
-    pictureDueNs_.reset();
+    last_.reset();
     forward_ = forward;
-    endNs_ = endNs;
 }
 
-void StallWatch::Picture(Clock::time_point now, std::optional<std::int64_t> nextDueNs) {
-    lastProgress_ = now;
-    pictureDueNs_ = nextDueNs;
-}
-
-bool StallWatch::Stalled(Clock::time_point now, std::optional<std::int64_t> clockNs,
-                         bool picturesDue) {
-    if (clockNs && clockNs != lastClockNs_) {
-        lastClockNs_ = clockNs;
-        // Backwards the clock runs down and there is nothing to be late for: moving is enough.
-        const bool late =
-            forward_ &&
-            ((picturesDue && pictureDueNs_ && *clockNs > *pictureDueNs_) || *clockNs > endNs_);
-        if (!late) {
-            lastProgress_ = now;
-        }
+bool StallWatch::Stalled(Clock::time_point now, const PlayProgress& progress) {
+    const bool moved = last_ && (progress.pictures != last_->pictures ||
+                                 progress.soundBuffers != last_->soundBuffers);
+    // Backwards the clock runs down from the picture's time: only new pictures count.
+    const bool pictureHolds = forward_ && progress.pictureDueNs && progress.clockNs &&
+                              *progress.clockNs < *progress.pictureDueNs;
+    if (moved || pictureHolds) {
+        lastProgress_ = now;
     }
+    last_ = progress;
     return now - lastProgress_ >= bound_;
 }
 

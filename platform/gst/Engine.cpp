@@ -23,6 +23,23 @@ GstElement* MadeAndHeld(const char* name) {
     return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
+// Until when a picture stays on screen: its duration, else one frame of its stream's rate;
+// -1 when neither is known.
+std::int64_t PictureDueNs(GstSample* sample, std::int64_t streamTimeNs) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (GST_BUFFER_DURATION_IS_VALID(buffer)) {
+        return streamTimeNs + std::int64_t(GST_BUFFER_DURATION(buffer));
+    }
+    GstVideoInfo video;
+    if (gst_video_info_from_caps(&video, gst_sample_get_caps(sample)) &&
+        GST_VIDEO_INFO_FPS_N(&video) > 0) {
+        return streamTimeNs +
+               std::int64_t(gst_util_uint64_scale_int(GST_SECOND, GST_VIDEO_INFO_FPS_D(&video),
+                                                      GST_VIDEO_INFO_FPS_N(&video)));
+    }
+    return -1;
+}
+
 } // namespace
 
 GstFlowReturn Engine::Impl::OnNewSample(GstAppSink* sink, gpointer self) {
@@ -41,16 +58,38 @@ GstFlowReturn Engine::Impl::OnNewPreroll(GstAppSink* sink, gpointer self) {
     return GST_FLOW_OK;
 }
 
-GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
-    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_FLUSH_STOP:
         ++impl->flushEpoch;
         impl->pictureEnded = false;
+        impl->pictureDueNs = -1;
         break;
     case GST_EVENT_EOS:
+        // The last picture still stands until its time is up.
         impl->pictureEnded = true;
         break;
+    case GST_EVENT_GAP: {
+        // A stretch of the picture track without pictures: nothing is due before its end.
+        GstClockTime start = GST_CLOCK_TIME_NONE;
+        GstClockTime duration = GST_CLOCK_TIME_NONE;
+        gst_event_parse_gap(event, &start, &duration);
+        GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+        if (segmentEvent != nullptr && GST_CLOCK_TIME_IS_VALID(start) &&
+            GST_CLOCK_TIME_IS_VALID(duration)) {
+            const GstSegment* segment = nullptr;
+            gst_event_parse_segment(segmentEvent, &segment);
+            const guint64 end =
+                gst_segment_to_stream_time(segment, GST_FORMAT_TIME, start + duration);
+            impl->pictureDueNs = GST_CLOCK_TIME_IS_VALID(end) ? std::int64_t(end) : -1;
+        }
+        if (segmentEvent != nullptr) {
+            gst_event_unref(segmentEvent);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -89,11 +128,9 @@ void Engine::Impl::Deliver(GstSample* sample) {
         streamTime = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
-    if (GST_BUFFER_DURATION_IS_VALID(buffer)) {
-        delivered.durationNs = std::int64_t(GST_BUFFER_DURATION(buffer));
-    }
     delivered.flushEpoch = flushEpoch.load();
-    pictureDelivered = true;
+    pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
+    ++pictures;
     bool announce = false;
     {
         std::lock_guard lock(frameMutex);
@@ -228,17 +265,29 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
         }
         gst_caps_unref(caps);
     }
+    // The container's count of the picture's frames and the picture's own length, asked of
+    // the demuxer's stream where it can be found: a decoder on the way answers from the
+    // whole file, whose sound may run longer.
+    GstPad* demuxed = DemuxerPadFeeding(pad);
+    auto streamDuration = [&](GstFormat format, gint64* value) {
+        return (demuxed != nullptr && gst_pad_query_duration(demuxed, format, value) &&
+                *value > 0) ||
+               (gst_pad_peer_query_duration(pad, format, value) && *value > 0);
+    };
     gint64 frames = 0;
-    if (gst_pad_peer_query_duration(pad, GST_FORMAT_DEFAULT, &frames) && frames > 0) {
+    if (streamDuration(GST_FORMAT_DEFAULT, &frames)) {
         info.frameCount = frames;
     }
     // A stream named by the program's stream namer may come without a frame rate: the
-    // container's frame count over the stream's length gives it.
+    // container's frame count over the picture's length gives it.
     gint64 pictureNs = 0;
     if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
-        gst_pad_peer_query_duration(pad, GST_FORMAT_TIME, &pictureNs) && pictureNs > 0) {
+        streamDuration(GST_FORMAT_TIME, &pictureNs)) {
         gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
                                     &info.framesPerSecondNum, &info.framesPerSecondDen);
+    }
+    if (demuxed != nullptr) {
+        gst_object_unref(demuxed);
     }
     gst_object_unref(pad);
 }
@@ -296,8 +345,15 @@ std::optional<Frame> Engine::TakeFrame() {
     return taken;
 }
 
-bool Engine::PictureEnded() const {
-    return impl_->pictureEnded;
+PlayProgress Engine::Progress() const {
+    PlayProgress progress;
+    progress.pictures = impl_->pictures;
+    progress.soundBuffers = impl_->soundBuffers;
+    if (const std::int64_t due = impl_->pictureDueNs; due >= 0) {
+        progress.pictureDueNs = due;
+    }
+    progress.clockNs = QueryPositionNs();
+    return progress;
 }
 
 QString Engine::LastWarning() const {

@@ -3,6 +3,8 @@
 // (filesrc ! decodebin, video to an appsink as BGRx, sound to the audio output), a worker
 // thread that carries out seeks and state changes, and the hand-off of decoded frames.
 // This header shows no GStreamer type, so the facade stays free of it.
+#include "platform/StallWatch.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -30,7 +32,6 @@ struct MediaInfo {
 struct Frame {
     QImage image;
     std::int64_t streamTimeNs = 0;
-    std::int64_t durationNs = -1; // how long it stays on screen; -1 when the stream does not say
     std::uint64_t flushEpoch = 0;
 };
 
@@ -69,9 +70,8 @@ public:
     // The pipeline's own position: the position of files without a picture, and the clock a
     // stalled play is told by.
     std::optional<std::int64_t> QueryPositionNs() const;
-    // True once the shown picture's stream has ended (since the latest flushing seek): no
-    // further picture is due.
-    bool PictureEnded() const;
+    // What has come through so far, for telling a stalled play.
+    PlayProgress Progress() const;
     // The engine's latest warning, or an empty string.
     QString LastWarning() const;
 

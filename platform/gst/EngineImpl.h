@@ -47,10 +47,13 @@ struct Engine::Impl {
     std::vector<UndecodedStream> undecoded;
     int demuxedPictures = 0; // video streams the demuxers found, decodable or not
     QString lastWarning;     // the engine's latest warning, for the log of a failed play
-    // The shown picture: whether one was decoded, and whether its stream has ended since
-    // the last flushing seek.
-    std::atomic<bool> pictureDelivered{false};
+    // What has come through: pictures decoded, until when (stream time, -1: unknown) the
+    // latest picture or gap lasts, whether the picture track has ended since the latest
+    // flushing seek, and the sound buffers that reached the output.
+    std::atomic<std::uint64_t> pictures{0};
+    std::atomic<std::int64_t> pictureDueNs{-1};
     std::atomic<bool> pictureEnded{false};
+    std::atomic<std::uint64_t> soundBuffers{0};
 
     std::mutex frameMutex;
     std::optional<Frame> frame;
@@ -113,6 +116,10 @@ struct Engine::Impl {
 struct RefusedStreams : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
+// new reference), or nullptr.
+GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 
 // The engine's message for an error or a warning message of the bus.
 QString ErrorText(GstMessage* message);

@@ -64,7 +64,14 @@ void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const cha
     gst_object_unref(sinkPad);
 }
 
-void AddSoundChain(GstElement* pipeline, GstPad* pad) {
+GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter) {
+    ++*static_cast<std::atomic<std::uint64_t>*>(counter);
+    return GST_PAD_PROBE_OK;
+}
+
+// The sound output, with a count of the buffers flowing into it.
+void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, flowing, nullptr);
     if (!countingSound) {
         AddChain(pipeline, pad, {"audioconvert", "audioresample", "autoaudiosink"});
         return;
@@ -93,16 +100,40 @@ bool IsPicture(const gchar* media) {
     return g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/");
 }
 
-bool HasFrameRate(GstPad* pad) {
+// The picture's frame rate in frames per second; 0 for a still or an unknown rate.
+double FrameRate(GstPad* pad) {
     GstCaps* caps = PadCaps(pad);
     int numerator = 0;
-    int denominator = 0;
-    const bool moving = !gst_caps_is_empty(caps) &&
-                        gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate",
-                                                   &numerator, &denominator) &&
-                        numerator > 0;
+    int denominator = 1;
+    const bool known = !gst_caps_is_empty(caps) &&
+                       gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate",
+                                                  &numerator, &denominator) &&
+                       numerator > 0 && denominator > 0;
     gst_caps_unref(caps);
-    return moving;
+    return known ? double(numerator) / denominator : 0.0;
+}
+
+bool IsDemuxer(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const char* klass = factory != nullptr
+                            ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
+                            : nullptr;
+    return klass != nullptr && std::strstr(klass, "Demuxer") != nullptr;
+}
+
+// The sink pad inside `pad`'s element that feeds it (a new reference), or nullptr.
+GstPad* FeedingPad(GstPad* pad) {
+    GstPad* feeding = nullptr;
+    GstIterator* links = gst_pad_iterate_internal_links(pad);
+    if (links != nullptr) {
+        GValue item = G_VALUE_INIT;
+        if (gst_iterator_next(links, &item) == GST_ITERATOR_OK) {
+            feeding = GST_PAD(g_value_dup_object(&item));
+            g_value_unset(&item);
+        }
+        gst_iterator_free(links);
+    }
+    return feeding;
 }
 
 QString FourccInWords(int value) {
@@ -139,6 +170,38 @@ QString CodecInWords(const GstCaps* caps) {
 }
 
 } // namespace
+
+GstPad* DemuxerPadFeeding(GstPad* sinkPad) {
+    GstPad* pad = gst_pad_get_peer(sinkPad);
+    for (int step = 0; pad != nullptr && step < 32; ++step) {
+        if (GST_IS_GHOST_PAD(pad)) {
+            // A bin's pad: go on at the element pad behind it.
+            GstPad* target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad));
+            gst_object_unref(pad);
+            pad = target;
+            continue;
+        }
+        GstElement* element = gst_pad_get_parent_element(pad);
+        if (element == nullptr) {
+            break;
+        }
+        const bool demuxer = IsDemuxer(element);
+        gst_object_unref(element);
+        if (demuxer) {
+            return pad;
+        }
+        GstPad* feeding = FeedingPad(pad);
+        gst_object_unref(pad);
+        pad = feeding != nullptr ? gst_pad_get_peer(feeding) : nullptr;
+        if (feeding != nullptr) {
+            gst_object_unref(feeding);
+        }
+    }
+    if (pad != nullptr) {
+        gst_object_unref(pad);
+    }
+    return nullptr;
+}
 
 void CountSoundInsteadOfPlaying() {
     countingSound = true;
@@ -209,7 +272,7 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
     } else if (picture && impl->appsink == nullptr) {
         impl->LinkPicture(pad);
     } else if (sound) {
-        AddSoundChain(impl->pipeline, pad);
+        AddSoundChain(impl->pipeline, pad, &impl->soundBuffers);
     } else {
         AddIgnoringChain(impl->pipeline, pad);
     }
@@ -221,17 +284,15 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
     impl->allPadsOffered = true;
     std::vector<GstPad*> offered;
     offered.swap(impl->offeredPictures);
-    // The picture shown is the first moving one: a still image or poster track before the
-    // movie (common in early QuickTime files) must not take its place.
+    // The picture shown is the one that moves most, the first of equals: a still image or a
+    // poster track before the movie (common in early QuickTime files) must not take its place.
     GstPad* shown = nullptr;
+    double shownRate = -1.0;
     for (GstPad* pad : offered) {
-        if (HasFrameRate(pad)) {
+        if (const double rate = FrameRate(pad); rate > shownRate) {
             shown = pad;
-            break;
+            shownRate = rate;
         }
-    }
-    if (shown == nullptr && !offered.empty()) {
-        shown = offered.front();
     }
     for (GstPad* pad : offered) {
         if (pad == shown && impl->appsink == nullptr) {
@@ -280,7 +341,7 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
     if (!shown && demuxedPictures > 0) {
         throw RefusedStreams("The video stream could not be decoded");
     }
-    if (shown && !pictureDelivered && (!info.hasVideo || pictureEnded)) {
+    if (shown && pictures == 0 && (!info.hasVideo || pictureEnded)) {
         throw RefusedStreams(
             "The video stream holds no picture that can be decoded: the file may be damaged");
     }
