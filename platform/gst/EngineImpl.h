@@ -46,7 +46,8 @@ struct Engine::Impl {
     std::mutex streamsMutex;
     std::vector<UndecodedStream> undecoded;
     int demuxedPictures = 0; // video streams the demuxers found, decodable or not
-    QString lastWarning;     // the engine's latest warning, for the log of a failed play
+    bool pictureWithoutPalette = false;
+    QString lastWarning; // the engine's latest warning, for the log of a failed play
     // What has come through: pictures decoded, until when (stream time, -1: unknown) the
     // latest picture or gap lasts, whether the picture track has ended since the latest
     // flushing seek, and the sound buffers that reached the output.

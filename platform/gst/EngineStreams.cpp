@@ -121,6 +121,39 @@ bool IsDemuxer(GstElement* element) {
     return klass != nullptr && std::strstr(klass, "Demuxer") != nullptr;
 }
 
+bool IsFactory(GstElement* element, const char* name) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory != nullptr &&
+           g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), name) == 0;
+}
+
+// Codecs whose frames may come out of the decoder in another order than they are stored:
+// MPEG-4 part 2 (DivX, Xvid) and H.264 with B-frames, and what the stream namer makes HEVC.
+bool MayReorderFrames(const GstStructure* stream) {
+    for (const char* name :
+         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-avi-unknown"}) {
+        if (gst_structure_has_name(stream, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// AVI stores each frame in decoding order with one time, its decoding time. The AVI demuxer
+// also gives a key frame that time as its presentation time, which is wrong once B-frames
+// are stored before it: the decoder then shows one frame twice and skips the next. Without
+// it the decoder counts every picture on from the last, in the order it shows them.
+GstPadProbeReturn ForgetKeyFrameTime(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) &&
+        GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DTS_IS_VALID(buffer)) {
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 // The sink pad inside `pad`'s element that feeds it (a new reference), or nullptr.
 GstPad* FeedingPad(GstPad* pad) {
     GstPad* feeding = nullptr;
@@ -138,6 +171,10 @@ GstPad* FeedingPad(GstPad* pad) {
 
 QString FourccInWords(int value) {
     const auto code = std::uint32_t(value);
+    if (code == 0) {
+        // BI_RGB: the AVI demuxer reads 8, 24 and 32 bits per pixel, not other depths.
+        return QStringLiteral("uncompressed RGB of a depth the engine does not read");
+    }
     QString text;
     for (int shift = 0; shift < 32; shift += 8) {
         const char c = char((code >> shift) & 0xFF);
@@ -233,15 +270,24 @@ void Engine::Impl::OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointe
     }
 }
 
-void Engine::Impl::OnDemuxedPad(GstElement*, GstPad* pad, gpointer self) {
+void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     GstCaps* caps = PadCaps(pad);
-    const bool picture = !gst_caps_is_empty(caps) &&
-                         IsPicture(gst_structure_get_name(gst_caps_get_structure(caps, 0)));
+    const GstStructure* stream =
+        gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
+    const bool picture = stream != nullptr && IsPicture(gst_structure_get_name(stream));
+    const bool avi = IsFactory(demuxer, "avidemux");
+    if (picture && avi && MayReorderFrames(stream)) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &ForgetKeyFrameTime, nullptr, nullptr);
+    }
+    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled.
+    const bool paletteLost = picture && avi && gst_structure_has_name(stream, "video/x-raw") &&
+                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
     gst_caps_unref(caps);
     if (picture) {
         std::lock_guard lock(impl->streamsMutex);
         ++impl->demuxedPictures;
+        impl->pictureWithoutPalette = impl->pictureWithoutPalette || paletteLost;
     }
 }
 
@@ -340,6 +386,10 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
     }
     if (!shown && demuxedPictures > 0) {
         throw RefusedStreams("The video stream could not be decoded");
+    }
+    if (shown && pictureWithoutPalette) {
+        throw RefusedStreams("The video stream is uncompressed 8-bit colour, whose palette the "
+                             "media engine does not read from AVI files");
     }
     if (shown && pictures == 0 && (!info.hasVideo || pictureEnded)) {
         throw RefusedStreams(
