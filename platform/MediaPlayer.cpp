@@ -63,7 +63,12 @@ void TMediaPlayer::RequireOpen() const {
 
 void TMediaPlayer::Open() {
     Close();
-    CheckLocalFile(fileName_);
+    try {
+        CheckLocalFile(fileName_);
+    } catch (const EMCIDeviceError& error) {
+        Log(QStringLiteral("cannot open: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
     std::unique_ptr<gst::Engine> engine;
     try {
         engine = std::make_unique<gst::Engine>(fileName_, kOpenTimeout);

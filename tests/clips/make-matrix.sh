@@ -156,3 +156,8 @@ patched avi-unknown-picture.avi avi-sound-pcm-s16le.avi 's/MJPG/QZXW/g'
 [ -s avi-stall.avi ] || perl -0777 -pe '
   my $scale = index($_, "strh", index($_, "strh") + 4) + 8 + 20;
   substr($_, $scale, 4) = pack("V", 0x00100000);' avi-sound-mp3.avi >avi-stall.avi
+# A play that fails half way: the sample table gives the 16th picture a size of 100 MB, past
+# the end of the file.
+[ -s mov-broken-sample.mov ] || perl -0777 -pe '
+  my $sizes = index($_, "stsz");
+  substr($_, $sizes + 16 + 4 * 15, 4) = pack("N", 100000000);' mov-mjpeg.mov >mov-broken-sample.mov

@@ -5,7 +5,6 @@
 #include "platform/Errors.h"
 #include "platform/gst/SoundCount.h"
 
-#include <QDir>
 #include <set>
 #include <utility>
 
@@ -143,10 +142,6 @@ protected:
         display->resize(kDv.width() + 40, kDv.height() + 40); // room for the largest picture
     }
 
-    static QString MatrixClip(const char* name) {
-        return QDir(ClipsDir()).filePath(QStringLiteral("matrix/") + QLatin1String(name));
-    }
-
     // Plays from the start to the end; every picture presented on the way must show the
     // frame its position names.
     void PlaysItsOwnFramesToTheEnd(const MatrixRow& row) {
@@ -181,7 +176,7 @@ protected:
 TEST_P(CodecMatrix, PlaysWithItsPictureOrFailsAtOpenWithTheReason) {
     const MatrixRow row = GetParam();
     player->SetDisplay(display.get());
-    player->SetFileName(MatrixClip(row.name));
+    player->SetFileName(ClipPath(QStringLiteral("matrix/") + QLatin1String(row.name)));
     presented.clear();
 
     if (row.expect == Expect::Refused) {
