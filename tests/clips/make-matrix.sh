@@ -5,7 +5,7 @@
 # image as the first track, the picture not first, no index, a codec nothing decodes, ...).
 #   make-matrix.sh DIR
 #
-# Every clip is 1 s at 25 fps (25 frames) of the frame code of make-clips.sh (160x120, or
+# Every clip is 1 s at 25 fps (25 frames) of the frame code of clip-common.sh (160x120, or
 # scaled where the codec needs another size), with 1 s of 440 Hz sound where it has sound.
 # tests/device/CodecMatrixTest.cpp holds what each clip must do.
 set -euo pipefail
@@ -14,11 +14,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$dir"
 cd "$dir"
 
-# The frame code as ffmpeg geq expressions, evaluated per pixel at 160x120 (see make-clips.sh).
-cell='(floor(X/32)+5*floor(Y/32))'
-bit="if(eq($cell,0),255,if(eq($cell,1),0,255*mod(floor(N/pow(2,$cell-2)),2)))"
-code() { echo "if(lt(Y,96),$bit,$1)"; }
-pattern="geq=r='$(code 'mod(N*37+40,256)')':g='$(code 'mod(N*91+90,256)')':b='$(code 'mod(N*53+160,256)')'"
+. "$here/clip-common.sh"
 picture() { # [WIDTHxHEIGHT]: the frame code as an ffmpeg input, scaled when a size is given
   local scale=
   [ -n "${1:-}" ] && scale=",scale=${1/x/:}:flags=neighbor"
@@ -34,13 +30,6 @@ noisy=(-f lavfi -i "$(picture),noise=alls=12:allf=t")
 # at its own time.
 avi_sound=(-avoid_negative_ts disabled)
 
-mk() { # name, ffmpeg output args...
-  local name=$1
-  shift
-  [ -s "$name" ] && return 0
-  ffmpeg -loglevel error -y "$@" "$name.tmp.${name##*.}"
-  mv "$name.tmp.${name##*.}" "$name"
-}
 palette_avi() { # name, cram|rle8: an 8-bit palette codec ffmpeg cannot write
   [ -s "$1" ] && return 0
   ffmpeg -loglevel error -f lavfi -i "$(picture)" -f rawvideo -pix_fmt gray - |
