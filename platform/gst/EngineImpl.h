@@ -22,6 +22,7 @@ struct Engine::Impl {
     std::mutex ownerMutex;
     Engine* owner = nullptr;
     GstElement* pipeline = nullptr;
+    GstElement* source = nullptr;
     GstBus* bus = nullptr;
     // The video branch, made and linked with the pipeline and held here; it joins the
     // pipeline when the first video stream appears (a branch without a stream would keep the
@@ -55,6 +56,13 @@ struct Engine::Impl {
     std::atomic<std::int64_t> pictureDueNs{-1};
     std::atomic<bool> pictureEnded{false};
     std::atomic<std::uint64_t> soundBuffers{0};
+    // Written by the worker while it prepares; read by the engine once Prepared is out.
+    MediaInfo info;
+    // Until preroll ends the bus's preroll messages go to the worker too, and the source
+    // counts how far into the file it has been read.
+    std::atomic<bool> preparing{true};
+    std::atomic<std::int64_t> readEnd{0};
+    std::atomic<std::int64_t> fileSize{0};
 
     std::mutex frameMutex;
     std::optional<Frame> frame;
@@ -75,6 +83,9 @@ struct Engine::Impl {
     guint32 playSeqnum = GST_SEQNUM_INVALID;
     std::uint64_t playId = 0;
 
+    // The worker's whole life: prepare the file, tell the engine, then carry out requests.
+    void Work(const QString& path, std::uint64_t teardownMark);
+    void Prepare(const QString& path, std::uint64_t teardownMark);
     void Build(const QString& path);
     void BuildVideoBranch();
     // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
@@ -95,13 +106,16 @@ struct Engine::Impl {
             tell(owner);
         }
     }
-    void Preroll(std::chrono::milliseconds timeout);
+    // Sets the pipeline paused and waits for its preroll; throws the engine's message on
+    // failure and Abandoned when the engine goes first.
+    void Preroll();
     void ReadInfo(MediaInfo& info);
     void Run();
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
     void Handle(GstMessage* message);
     void Deliver(GstSample* sample);
 
+    static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement*, gpointer self);
     static void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer self);
@@ -121,6 +135,9 @@ struct RefusedStreams : std::runtime_error {
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
 // new reference), or nullptr.
 GstPad* DemuxerPadFeeding(GstPad* sinkPad);
+
+// Thrown inside the worker when the engine was destroyed while the file was being prepared.
+struct Abandoned {};
 
 // The engine's message for an error or a warning message of the bus.
 QString ErrorText(GstMessage* message);
