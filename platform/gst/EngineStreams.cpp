@@ -381,7 +381,7 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
     }
     // A picture that cannot be shown is a failed open, never a play without a picture.
     if (!shown && !picture.isEmpty()) {
-        throw RefusedStreams("No decoder is installed for the video stream (" +
+        throw RefusedStreams("No installed decoder can read the video stream (" +
                              picture.toStdString() + ")");
     }
     if (!shown && demuxedPictures > 0) {
@@ -397,7 +397,7 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
     }
     if (!sound.isEmpty()) {
         info.soundProblem =
-            QStringLiteral("No decoder is installed for the sound stream (%1)").arg(sound);
+            QStringLiteral("No installed decoder can read the sound stream (%1)").arg(sound);
     }
 }
 
@@ -405,7 +405,7 @@ QString Engine::Impl::FailureText(const QString& engineText) {
     std::lock_guard lock(streamsMutex);
     for (const UndecodedStream& stream : undecoded) {
         if (stream.picture || (stream.sound && demuxedPictures == 0)) {
-            return QStringLiteral("No decoder is installed for the %1 stream (%2). The media "
+            return QStringLiteral("No installed decoder can read the %1 stream (%2). The media "
                                   "engine says: %3")
                 .arg(stream.picture ? QStringLiteral("video") : QStringLiteral("sound"),
                      stream.codec, engineText);

@@ -19,7 +19,7 @@ TEST_F(PlaybackTest, ASoundThatCannotBePlayedIsExplainedOnceAndThePicturePlays) 
         QStringList{"The sound of this video cannot be played. The picture plays without it."});
     ASSERT_EQ(answerer.Details().size(), 1);
     EXPECT_EQ(answerer.Details()[0],
-              "Reason: No decoder is installed for the sound stream (WAVE format 0x7a7a)");
+              "Reason: No installed decoder can read the sound stream (WAVE format 0x7a7a)");
     // The picture played on behind the box and reaches its end.
     ASSERT_TRUE(WaitForNotice(TMediaPlayer::nvSuccessful));
     EXPECT_EQ(ShownFrame(), 24);
