@@ -5,6 +5,7 @@
 #include "platform/ProfileFile.h"
 #include "support/LauncherFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -102,15 +103,31 @@ TEST_F(SlotsTest, AStoreKeepsCommentsAndForeignSections) {
     EXPECT_EQ(TIniFile(Ini()).ReadString("Video1", "Video", ""), VideosPath("new.avi"));
 }
 
-TEST_F(SlotsTest, GarbageAsTheSettingsFileLoadsAsEmptySlots) {
+TEST_F(SlotsTest, ASettingsFileThatIsNoTextFileSaysWhyAtStartUpStoreAndPlay) {
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i) {
-        garbage.append(char((i * 7919) & 0xFF));
+        garbage.append(char((i * 7919) & 0xFF)); // a NUL on line 1
     }
     WriteFile(Ini(), garbage);
+    MakeVideos({QStringLiteral("a.avi")});
     TFormLauncher& launcher = MakeForm();
-    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: "));
-    EXPECT_EQ(PlayButtons(launcher), QList<bool>(kSlotCount, false));
+    const QString reason = QStringLiteral("it holds a NUL character on line 1, so it is not a "
+                                          "settings file");
+    // Loading ends without a message, as always: the captions keep their design text, and
+    // tell why.
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("None"));
+    EXPECT_EQ(launcher.LabelVideo[9]->toolTip(), "Unable to read " + Ini() + ": " + reason);
+
+    Highlight(launcher, QStringLiteral("a.avi"));
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox().AcceptMessageBox();
+    Click(launcher.ButtonStore[0]);
+    Click(launcher.ButtonPlayStored[0]);
+    EXPECT_EQ(answerer.Texts(), QStringList({"Unable to write to " + Ini() + ": " + reason,
+                                             "Unable to read " + Ini() + ": " + reason + "."}));
+    EXPECT_EQ(answerer.Captions(), QStringList({"Information", "Reelvane"}));
+    EXPECT_EQ(ReadFile(Ini()), garbage);
+    EXPECT_TRUE(launcher.LastStoredPath.isEmpty());
 }
 
 TEST_F(SlotsTest, StoreWithNothingHighlightedChangesNothing) {
@@ -126,34 +143,60 @@ TEST_F(SlotsTest, StoreWithNothingHighlightedChangesNothing) {
     EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: "));
 }
 
-TEST_F(SlotsTest, AStoreThatCannotBeWrittenSaysSelectVideoFirstAndLeavesTheFileAlone) {
-    MakeVideos({QStringLiteral("a.avi")});
-    WriteFile(Ini(), "[Video1]\nVideo=/old.avi\n");
-    ASSERT_EQ(chmod(Ini().toLocal8Bit().constData(), 0444), 0);
-    TFormLauncher& launcher = MakeForm();
-    Highlight(launcher, QStringLiteral("a.avi"));
-    DialogAnswerer answerer;
-    answerer.AcceptMessageBox();
-    Click(launcher.ButtonStore[0]);
-    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
-    EXPECT_EQ(ReadFile(Ini()), QByteArray("[Video1]\nVideo=/old.avi\n"));
-    EXPECT_EQ(launcher.LastStoredPath, VideosPath(QStringLiteral("a.avi")));
-    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: old.avi"));
-    chmod(Ini().toLocal8Bit().constData(), 0644);
+// A store the settings file refuses says why, and the path it could not keep is not the last
+// stored one.
+TEST_F(SlotsTest, AStoreThatCannotBeWrittenSaysWhyAndChangesNothing) {
+    struct Row {
+        const char* what;
+        QString video;
+        mode_t iniMode;    // 0: no RVDECK.INI
+        mode_t folderMode; // of the program folder
+        QString reason;
+    };
+    const Row rows[] = {
+        {"read-only file", "a.avi", 0444, 0755, ""},
+        {"read-only folder", "a.avi", 0, 0555, ""},
+        {"line break in the name", "two\nlines.avi", 0644, 0755,
+         ": the value holds a line break, which a settings file cannot keep"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(Ini());
+        if (row.iniMode != 0) {
+            WriteFile(Ini(), "[Video1]\nVideo=/old.avi\n");
+            ASSERT_EQ(chmod(Ini().toLocal8Bit().constData(), row.iniMode), 0);
+        }
+        MakeVideos({row.video});
+        ASSERT_EQ(chmod(programDir.path().toLocal8Bit().constData(), row.folderMode), 0);
+        TFormLauncher& launcher = MakeForm();
+        Highlight(launcher, row.video);
+        DialogAnswerer answerer;
+        answerer.AcceptMessageBox();
+        Click(launcher.ButtonStore[0]);
+        chmod(programDir.path().toLocal8Bit().constData(), 0755);
+        EXPECT_EQ(answerer.Texts(), QStringList("Unable to write to " + Ini() + row.reason));
+        EXPECT_TRUE(launcher.LastStoredPath.isEmpty());
+        if (row.iniMode != 0) {
+            EXPECT_EQ(ReadFile(Ini()), QByteArray("[Video1]\nVideo=/old.avi\n"));
+            EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: old.avi"));
+            chmod(Ini().toLocal8Bit().constData(), 0644);
+        } else {
+            EXPECT_FALSE(QFile::exists(Ini()));
+            EXPECT_FALSE(launcher.ButtonPlayStored[0]->isEnabled());
+        }
+        EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  row.iniMode != 0 ? 1 : 0); // no temporary file left
+        delete form.data();
+    }
 }
 
-TEST_F(SlotsTest, AStoreIntoAReadOnlyFolderFailsTheSameWay) {
-    MakeVideos({QStringLiteral("a.avi")});
-    ASSERT_EQ(chmod(programDir.path().toLocal8Bit().constData(), 0555), 0);
-    TFormLauncher& launcher = MakeForm();
-    Highlight(launcher, QStringLiteral("a.avi"));
-    DialogAnswerer answerer;
-    answerer.AcceptMessageBox();
-    Click(launcher.ButtonStore[0]);
-    chmod(programDir.path().toLocal8Bit().constData(), 0755);
-    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
-    EXPECT_FALSE(QFile::exists(Ini()));
-    EXPECT_FALSE(launcher.ButtonPlayStored[0]->isEnabled());
+TEST_F(SlotsTest, StartUpRemovesTemporaryFilesThatAKilledStoreLeftBehind) {
+    WriteFile(Ini(), "[Video1]\nVideo=/a.avi\n");
+    WriteFile(Ini() + ".reelvane-Ab12Cd", "[Video1]\nVideo=/b");
+    WriteFile(WindowsPath("WIN.INI.reelvane-x9Y8z7"), "[MCIAVI]\n");
+    MakeForm(false);
+    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files), QStringList("RVDECK.INI"));
+    EXPECT_EQ(QDir(windowsDir.path()).entryList(QDir::Files), QStringList("WIN.INI"));
 }
 
 TEST_F(SlotsTest, StoredSlotsPlayTheirFileAndARemovedSectionPlaysTheLastStored) {
