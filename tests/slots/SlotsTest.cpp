@@ -1,12 +1,16 @@
 // Stored slots on a real RVDECK.INI in a temporary program folder.
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
+#include "platform/FileNames.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ProfileFile.h"
 #include "support/LauncherFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace reelvane::test {
@@ -197,6 +201,102 @@ TEST_F(SlotsTest, StartUpRemovesTemporaryFilesThatAKilledStoreLeftBehind) {
     MakeForm(false);
     EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files), QStringList("RVDECK.INI"));
     EXPECT_EQ(QDir(windowsDir.path()).entryList(QDir::Files), QStringList("WIN.INI"));
+}
+
+// Whether the slot's caption is drawn greyed: its darkest pixel is the shadow grey, not black.
+bool Greyed(TFormLauncher& launcher, int slot) {
+    const QImage image = launcher.LabelVideo[slot - 1]->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    EXPECT_TRUE(darkest < 40 || (darkest > 110 && darkest <= 128)) << darkest;
+    return darkest > 110;
+}
+
+TEST_F(SlotsTest, SlotsWhoseFileIsGoneAreGreyedAtStartUpAndWhenTheWindowIsActivatedAgain) {
+    MakeVideos({QStringLiteral("here.avi"), QStringLiteral("later.avi")});
+    const QString here = VideosPath(QStringLiteral("here.avi"));
+    const QString gone = VideosPath(QStringLiteral("gone.avi"));
+    const QString later = VideosPath(QStringLiteral("later.avi"));
+    WriteFile(Ini(), "[Video1]\nVideo=" + here.toUtf8() + "\n[Video2]\nVideo=" + gone.toUtf8() +
+                         "\n[Video3]\nVideo=" + later.toUtf8() + "\n");
+    QFile::remove(later);
+    TFormLauncher& launcher = MakeForm();
+    ASSERT_TRUE(WaitFor([&] { return Greyed(launcher, 2) && Greyed(launcher, 3); }));
+    EXPECT_FALSE(Greyed(launcher, 1));
+    EXPECT_EQ(launcher.LabelVideo[0]->toolTip(), here);
+    EXPECT_EQ(launcher.LabelVideo[1]->toolTip(), "The file is missing: " + gone);
+    EXPECT_EQ(launcher.LabelVideo[1]->text(), QStringLiteral("2: gone.avi"));
+    EXPECT_TRUE(launcher.ButtonPlayStored[1]->isEnabled());
+
+    // Files come and go while another window is active.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    MakeVideos({QStringLiteral("later.avi")});
+    QFile::remove(here);
+    launcher.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
+    ASSERT_TRUE(WaitFor([&] { return Greyed(launcher, 1) && !Greyed(launcher, 3); }));
+    EXPECT_TRUE(Greyed(launcher, 2));
+    EXPECT_EQ(launcher.LabelVideo[2]->toolTip(), later);
+
+    // A greyed slot still plays, and its play says why it cannot.
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox().AcceptMessageBox();
+    Click(launcher.ButtonPlayStored[1]);
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
+}
+
+// A Latin-1 name from an old disk: its bytes are not UTF-8.
+class SlotsLatin1Test : public SlotsTest {
+protected:
+    const QByteArray nameBytes = "caf\xE9.avi";
+    QString MakeLatin1Clip() {
+        const QString path = PathFromBytes(PathToBytes(videosDir.path()) + '/' + nameBytes);
+        EXPECT_TRUE(std::filesystem::copy_file(FsPath(ClipPath(QStringLiteral("mjpeg.avi"))),
+                                               FsPath(path)));
+        return path;
+    }
+};
+
+// RVDECK.INI as an earlier run left it, with the name's own bytes: the slot shows the name
+// readably, finds the file there, and plays exactly that path.
+TEST_F(SlotsLatin1Test, ASlotReadsTheNamesBytesAndShowsItReadably) {
+    const QString path = MakeLatin1Clip();
+    WriteFile(Ini(), "[Video4]\nVideo=" + PathToBytes(path) + "\n[Video5]\nVideo=/gone.avi\n");
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(launcher.LabelVideo[3]->text(), QStringLiteral("4: café.avi"));
+    EXPECT_EQ(launcher.ReadSlotPath(4), path);
+    EXPECT_TRUE(launcher.ButtonPlayStored[3]->isEnabled());
+    // The check of the slots' files has answered once slot 5 is greyed.
+    ASSERT_TRUE(WaitFor([&] { return Greyed(launcher, 5); }));
+    EXPECT_FALSE(Greyed(launcher, 4));
+    EXPECT_EQ(launcher.LabelVideo[3]->toolTip(), ReadableName(path));
+}
+
+// The whole way: listed in the browser, stored, and played from the slot after a restart.
+// Disabled until the file list lists such names and the media device opens them.
+TEST_F(SlotsLatin1Test, DISABLED_ANameThatIsNotUtf8IsStoredAsItsBytesAndPlaysAgainAfterARestart) {
+    const QString path = MakeLatin1Clip();
+    {
+        TFormLauncher& launcher = MakeForm();
+        launcher.ButtonWindow->setChecked(true);
+        Highlight(launcher, PathFromBytes(nameBytes));
+        Click(launcher.ButtonStore[3]);
+        EXPECT_EQ(ReadFile(Ini()), "[Video4]\nVideo=" + PathToBytes(path) + "\n");
+        delete form.data();
+    }
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(launcher.LabelVideo[3]->text(), QStringLiteral("4: café.avi"));
+    Click(launcher.ButtonPlayStored[3]);
+    EXPECT_EQ(launcher.MediaPlayer1->FileName(), path);
+    EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
 }
 
 TEST_F(SlotsTest, StoredSlotsPlayTheirFileAndARemovedSectionPlaysTheLastStored) {
