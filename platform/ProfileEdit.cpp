@@ -29,19 +29,27 @@ QByteArrayView View(QByteArrayView text, Span span) {
 
 // Inserts whole lines at `at`, which is just past a line break or the end of the text; a line
 // break goes first when the text before `at` does not end in one.
-QByteArray InsertLines(QByteArrayView text, qsizetype at, QByteArray lines) {
+Edit InsertLines(QByteArrayView text, qsizetype at, QByteArray lines) {
+    Edit edit{at, 0, std::move(lines)};
     if (at > Scanner::BodyStart(text) && !IsNewLine(text[at - 1])) {
-        lines.prepend(LineBreakOf(text));
+        edit.inserted.prepend(LineBreakOf(text));
     }
-    QByteArray result;
-    result.reserve(text.size() + lines.size());
-    result.append(text.first(at)).append(lines).append(text.sliced(at));
-    return result;
+    return edit;
 }
 
 bool SameItem(QByteArrayView a, const Item& x, QByteArrayView b, const Item& y) {
     return x.isHeader == y.isHeader && View(a, x.section) == View(b, y.section) &&
            View(a, x.key) == View(b, y.key) && View(a, x.value) == View(b, y.value);
+}
+
+Item Shifted(Item item, qsizetype delta) {
+    for (Span* span : {&item.section, &item.key, &item.value}) {
+        span->begin += delta;
+        span->end += delta;
+    }
+    item.contentEnd += delta;
+    item.lineEnd += delta;
+    return item;
 }
 
 } // namespace
@@ -68,71 +76,114 @@ QByteArray EncodeValue(QByteArrayView value) {
     return value.toByteArray();
 }
 
-QByteArray SetValue(QByteArrayView text, const SectionIndex& index, QByteArrayView section,
-                    QByteArrayView key, QByteArrayView encodedValue) {
-    if (const std::optional<Item> entry = index.Find(section, key)) {
-        QByteArray result;
-        result.reserve(text.size() + encodedValue.size());
-        result.append(text.first(entry->value.begin))
-            .append(encodedValue)
-            .append(text.sliced(entry->contentEnd));
-        return result;
+Edit SetValue(QByteArrayView text, const Placement& placement, QByteArrayView section,
+              QByteArrayView key, QByteArrayView encodedValue) {
+    if (const std::optional<Item>& entry = placement.entry) {
+        return Edit{entry->value.begin, entry->contentEnd - entry->value.begin,
+                    encodedValue.toByteArray()};
     }
     const QByteArray lineBreak = LineBreakOf(text);
     const QByteArray keyLine = key.toByteArray() + '=' + encodedValue.toByteArray() + lineBreak;
-    if (const std::optional<qsizetype> at = index.InsertionPoint(section)) {
-        return InsertLines(text, *at, keyLine);
+    if (placement.insertionPoint) {
+        return InsertLines(text, *placement.insertionPoint, keyLine);
     }
     return InsertLines(text, text.size(), '[' + section.toByteArray() + ']' + lineBreak + keyLine);
 }
 
-bool ReadsAsOneChange(QByteArrayView before, QByteArrayView after, QByteArrayView section,
-                      QByteArrayView key, QByteArrayView value) {
+QByteArray Applied(QByteArrayView text, const Edit& edit) {
+    QByteArray result;
+    result.reserve(text.size() + edit.Delta());
+    result.append(text.first(edit.at))
+        .append(edit.inserted)
+        .append(text.sliced(edit.at + edit.removed));
+    return result;
+}
+
+std::optional<Item> CheckOneChange(QByteArrayView before, const Placement& placement,
+                                   QByteArrayView after, const Edit& edit, QByteArrayView section,
+                                   QByteArrayView key, QByteArrayView value) {
     auto isTarget = [&](QByteArrayView text, const Item& item) {
         return !item.isHeader && SameName(View(text, item.section), section) &&
                SameName(View(text, item.key), key);
     };
-    Scanner old(before);
-    Scanner now(after);
+    // Both texts are the same bytes up to the edit, so they are read again from the start of
+    // its line, in the section that holds that line.
+    const qsizetype start = Scanner::LineStart(before, edit.at);
+    const Span startSection = Scanner::SectionAt(before, start);
+    Scanner old(before, start, startSection);
+    Scanner now(after, start, startSection);
+    // Everything before these places has been read in both texts.
+    qsizetype oldAt = start;
+    qsizetype newAt = start;
+    Span oldSection = startSection;
+    Span newSection = startSection;
     Item was;
     Item is;
     bool haveOld = old.Next(was);
     bool haveNew = now.Next(is);
-    bool headerAdded = false;
-    bool entryChanged = false;
-    std::optional<Item> lastTarget;
-    auto nextNew = [&] {
+    std::optional<Item> lastTarget; // the last one read again, in `after`
+    auto takeOld = [&] {
+        oldAt = old.Position();
+        oldSection = old.Section();
+        haveOld = old.Next(was);
+    };
+    auto takeNew = [&] {
         if (isTarget(after, is)) {
             lastTarget = is;
         }
+        newAt = now.Position();
+        newSection = now.Section();
         haveNew = now.Next(is);
     };
-    while (haveOld || haveNew) {
+    // Past the edit at the same place of the common tail, in the same section: from there on
+    // both texts read the same.
+    auto inStep = [&] {
+        return oldAt >= edit.at + edit.removed && newAt >= edit.at + edit.inserted.size() &&
+               newAt - oldAt == edit.Delta() && View(before, oldSection) == View(after, newSection);
+    };
+
+    bool headerAdded = false;
+    bool entryChanged = false;
+    while ((haveOld || haveNew) && !inStep()) {
         if (haveOld && haveNew && SameItem(before, was, after, is)) {
-            haveOld = old.Next(was);
-            nextNew();
-            continue;
-        }
-        // The one difference allowed: the section's header, when the section is new, and the
-        // entry itself, new or with a new value.
-        if (haveNew && is.isHeader && !headerAdded && !entryChanged &&
-            SameName(View(after, is.section), section)) {
+            takeOld();
+            takeNew();
+        } else if (haveNew && is.isHeader && !headerAdded && !entryChanged &&
+                   SameName(View(after, is.section), section)) {
+            // The one difference allowed: the section's header, when the section is new, and
+            // the entry itself, new or with a new value.
             headerAdded = true;
-            nextNew();
-            continue;
-        }
-        if (haveNew && !entryChanged && isTarget(after, is) &&
-            Unquoted(View(after, is.value)) == value) {
+            takeNew();
+        } else if (haveNew && !entryChanged && isTarget(after, is) &&
+                   Unquoted(View(after, is.value)) == value) {
             entryChanged = true;
-            nextNew();
+            takeNew();
             if (haveOld && !headerAdded && isTarget(before, was)) {
-                haveOld = old.Next(was); // the value replaced
+                takeOld(); // the value replaced
             }
-            continue;
+        } else {
+            return std::nullopt;
         }
-        return false;
     }
-    return lastTarget && Unquoted(View(after, lastTarget->value)) == value;
+    if (!haveOld && !haveNew) {
+        oldAt = before.size();
+    }
+
+    // The entry `after` reads: the last one of the common tail, else the last one read again,
+    // else the last one before the lines read again.
+    std::optional<Item> reads;
+    const std::optional<Item>& lastBefore = placement.entry;
+    if (lastBefore && lastBefore->key.begin >= oldAt) {
+        reads = Shifted(*lastBefore, edit.Delta());
+    } else if (lastTarget) {
+        reads = lastTarget;
+    } else if (lastBefore && lastBefore->key.begin < start) {
+        reads = lastBefore;
+    }
+    if (!reads || Unquoted(View(after, reads->value)) != value) {
+        return std::nullopt;
+    }
+    return reads;
 }
 
 } // namespace reelvane::profile

@@ -19,17 +19,30 @@ bool IsWritableValue(QByteArrayView value);
 // unquote it.
 QByteArray EncodeValue(QByteArrayView value);
 
-// Returns `text` (indexed by `index`) with `key` of `section` set to the already encoded
-// value: the value the reader returns replaced in place up to the end of its line (so blanks
-// after it go), else a key line added at the end of the section's first block, else a new
-// section appended at the end of the text.
-QByteArray SetValue(QByteArrayView text, const SectionIndex& index, QByteArrayView section,
-                    QByteArrayView key, QByteArrayView encodedValue);
+// One change of a text: `removed` bytes at `at` replaced by `inserted`.
+struct Edit {
+    qsizetype at = 0;
+    qsizetype removed = 0;
+    QByteArray inserted;
+    qsizetype Delta() const { return inserted.size() - removed; }
+};
 
-// True when `after` reads exactly as `before` except that `key` of `section` reads as `value`
-// (and the section exists). One pass over both texts; a write checks its result with this
-// before anything reaches the disk.
-bool ReadsAsOneChange(QByteArrayView before, QByteArrayView after, QByteArrayView section,
-                      QByteArrayView key, QByteArrayView value);
+// The edit that sets `key` of `section` (placed in `text` by `placement`) to the already
+// encoded value: the value the reader returns replaced in place up to the end of its line (so
+// blanks after it go), else a key line added at the end of the section's first block, else a
+// new section appended at the end of the text.
+Edit SetValue(QByteArrayView text, const Placement& placement, QByteArrayView section,
+              QByteArrayView key, QByteArrayView encodedValue);
+
+QByteArray Applied(QByteArrayView text, const Edit& edit);
+
+// Whether `after` (`before` with `edit` applied) reads exactly as `before` except that `key`
+// of `section` reads as `value`: then the entry `after` reads for it, else nullopt.
+// `placement` is Locate's answer for `before`. Only the lines around the edit are read again:
+// past them the two texts are the same bytes in the same section, so they read the same. A
+// write checks its result with this before anything reaches the disk.
+std::optional<Item> CheckOneChange(QByteArrayView before, const Placement& placement,
+                                   QByteArrayView after, const Edit& edit, QByteArrayView section,
+                                   QByteArrayView key, QByteArrayView value);
 
 } // namespace reelvane::profile

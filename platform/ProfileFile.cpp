@@ -12,21 +12,44 @@
 
 // The file is read whole and scanned by our own reader (platform/ProfileScan), which follows
 // SimpleIni's reading rules exactly: SimpleIni's parser allocates for every line and takes
-// about 300 ms for a file of 200,000 sections, far more than a click may cost. A write is a
-// small in-place edit of the text (platform/ProfileEdit), checked against a reading of the
-// result before anything is written.
+// about 165 ms for a file of 200,000 sections, far more than a click may cost. A write is a
+// small in-place edit of the text (platform/ProfileEdit), checked by reading the edited lines
+// again before anything is written.
 
 namespace reelvane {
 
+// The text of one access. Its index is built at the first read; after a write the entry just
+// written is known, so reading it back costs no pass over the text.
 struct TIniFile::Snapshot {
+    struct Written {
+        QByteArray section;
+        QByteArray key;
+        profile::Item entry;
+    };
+
     Snapshot() = default; // no file
-    explicit Snapshot(profile::Text read) : exists(true), text(std::move(read)), index(text.text) {}
+    explicit Snapshot(profile::Text read) : exists(true), text(std::move(read)) {}
+    Snapshot(profile::Text written, QByteArray section, QByteArray key, profile::Item entry)
+        : exists(true), text(std::move(written)),
+          written(Written{std::move(section), std::move(key), entry}) {}
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
+    std::optional<profile::Item> Find(const QByteArray& section, const QByteArray& key) const {
+        if (written && profile::SameName(written->section, section) &&
+            profile::SameName(written->key, key)) {
+            return written->entry;
+        }
+        if (!index) {
+            index.emplace(text.text);
+        }
+        return index->Find(section, key);
+    }
+
     bool exists = false;
     profile::Text text;
-    profile::SectionIndex index{QByteArrayView()}; // of `text`, which it points into
+    std::optional<Written> written;
+    mutable std::optional<profile::SectionIndex> index; // of `text`, which it points into
 };
 
 namespace {
@@ -86,7 +109,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
         return def;
     }
     const std::optional<profile::Item> entry =
-        snapshot.index.Find(PathToBytes(section), PathToBytes(key));
+        snapshot.Find(PathToBytes(section), PathToBytes(key));
     if (!entry) {
         return def;
     }
@@ -141,11 +164,13 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         before = std::move(*decoded.text);
     }
 
-    const profile::SectionIndex index(before.text);
-    profile::Text after{profile::SetValue(before.text, index, sectionBytes, keyBytes,
-                                          profile::EncodeValue(valueBytes)),
-                        before.encoding};
-    if (!profile::ReadsAsOneChange(before.text, after.text, sectionBytes, keyBytes, valueBytes)) {
+    const profile::Placement placement = profile::Locate(before.text, sectionBytes, keyBytes);
+    const profile::Edit edit = profile::SetValue(before.text, placement, sectionBytes, keyBytes,
+                                                 profile::EncodeValue(valueBytes));
+    profile::Text after{profile::Applied(before.text, edit), before.encoding};
+    const std::optional<profile::Item> written = profile::CheckOneChange(
+        before.text, placement, after.text, edit, sectionBytes, keyBytes, valueBytes);
+    if (!written) {
         refuse(); // never write a file that would read differently anywhere else
     }
     const std::optional<QByteArray> bytes = profile::EncodeText(after);
@@ -161,7 +186,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             refuse(SystemReason(error));
         }
     }
-    snapshot_ = std::make_unique<const Snapshot>(std::move(after));
+    snapshot_ =
+        std::make_unique<const Snapshot>(std::move(after), sectionBytes, keyBytes, *written);
 }
 
 void TIniFile::RemoveStaleTemporaryFiles(const QString& fileName) {

@@ -1,5 +1,9 @@
 #include "platform/ProfileScan.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace reelvane::profile {
 namespace {
 
@@ -21,7 +25,7 @@ char LowerAscii(char c) {
 }
 
 // FNV-1a over the name as the reader compares it.
-std::uint32_t NameHash(QByteArrayView name) {
+inline std::uint32_t NameHash(QByteArrayView name) {
     std::uint32_t hash = 2166136261u;
     for (char c : name) {
         hash = (hash ^ std::uint8_t(LowerAscii(c))) * 16777619u;
@@ -44,16 +48,56 @@ qsizetype Scanner::BodyStart(QByteArrayView text) {
     return text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
+qsizetype Scanner::LineStart(QByteArrayView text, qsizetype at) {
+    const qsizetype start = BodyStart(text);
+    while (at > start && !IsNewLine(text[at - 1])) {
+        --at;
+    }
+    return std::max(at, start);
+}
+
+Span Scanner::SectionAt(QByteArrayView text, qsizetype lineStart) {
+    const qsizetype start = BodyStart(text);
+    qsizetype lineEnd = lineStart;
+    while (lineEnd > start) {
+        const qsizetype begin = LineStart(text, lineEnd - 1);
+        // A header line as Next reads it: "[" first after blanks, a "]" later on the line.
+        qsizetype p = begin;
+        while (p < lineEnd && IsBlank(text[p])) {
+            ++p;
+        }
+        if (p < lineEnd && text[p] == '[') {
+            ++p;
+            while (p < lineEnd && IsBlank(text[p])) {
+                ++p;
+            }
+            const qsizetype nameBegin = p;
+            while (p < lineEnd && text[p] != ']' && !IsNewLine(text[p])) {
+                ++p;
+            }
+            if (p < lineEnd && text[p] == ']') {
+                qsizetype nameEnd = p;
+                while (nameEnd > nameBegin && IsBlank(text[nameEnd - 1])) {
+                    --nameEnd;
+                }
+                return Span{nameBegin, nameEnd};
+            }
+        }
+        lineEnd = begin;
+    }
+    return Span{start, start};
+}
+
 bool Scanner::Next(Item& item) {
-    const char* d = text_.data();
+    const char* const d = text_.data();
     const qsizetype end = text_.size();
-    auto toLineEnd = [&](qsizetype p) {
+    auto toLineEnd = [d, end](qsizetype p) {
         while (p < end && !IsNewLine(d[p])) {
             ++p;
         }
         return p;
     };
-    auto skipLineBreak = [&](qsizetype p) {
+    auto skipLineBreak = [d, end](qsizetype p) {
         if (p < end) {
             p += (d[p] == '\r' && p + 1 < end && d[p + 1] == '\n') ? 2 : 1;
         }
@@ -68,11 +112,12 @@ bool Scanner::Next(Item& item) {
         if (p >= end) {
             break;
         }
-        if (IsComment(d[p])) {
+        const char first = d[p];
+        if (IsComment(first)) {
             p = toLineEnd(p);
             continue;
         }
-        if (d[p] == '[') {
+        if (first == '[') {
             ++p;
             while (p < end && IsBlank(d[p])) {
                 ++p;
@@ -89,12 +134,12 @@ bool Scanner::Next(Item& item) {
                 --nameEnd;
             }
             section_ = Span{nameBegin, nameEnd};
-            item = Item{};
             item.isHeader = true;
             item.section = section_;
+            item.key = Span{};
+            item.value = Span{};
             item.contentEnd = toLineEnd(p + 1);
-            item.lineEnd = skipLineBreak(item.contentEnd);
-            at_ = item.lineEnd;
+            item.lineEnd = at_ = skipLineBreak(item.contentEnd);
             return true;
         }
         const qsizetype keyBegin = p;
@@ -122,13 +167,12 @@ bool Scanner::Next(Item& item) {
         while (valueEnd > valueBegin && IsBlank(d[valueEnd - 1])) {
             --valueEnd;
         }
-        item = Item{};
+        item.isHeader = false;
         item.section = section_;
         item.key = Span{keyBegin, keyEnd};
         item.value = Span{valueBegin, valueEnd};
         item.contentEnd = contentEnd;
-        item.lineEnd = skipLineBreak(contentEnd);
-        at_ = item.lineEnd;
+        item.lineEnd = at_ = skipLineBreak(contentEnd);
         return true;
     }
     at_ = end;
@@ -159,61 +203,123 @@ QByteArray LineBreakOf(QByteArrayView text) {
     return firstLf > 0 && text[firstLf - 1] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
 }
 
-SectionIndex::SectionIndex(QByteArrayView text) : text_(text) {
+namespace {
+
+// Calls `visit(name, bodyBegin)` for every header line of `text` in order: the name's span and
+// where its section's lines start (just past the header line). Header lines are the lines whose
+// first character other than blanks is "[" and which hold a "]" after it; memchr jumps from one
+// "[" to the next, and a header line is read exactly as Scanner::Next reads it.
+template <typename Visit> void ForEachHeader(QByteArrayView text, Visit visit) {
+    const char* const d = text.data();
     const qsizetype start = Scanner::BodyStart(text);
-    blocks_.push_back(Block{NameHash({}), false, Span{start, start}, start});
-    Scanner scanner(text);
-    Item item;
-    while (scanner.Next(item)) {
-        if (item.isHeader) {
-            blocks_.push_back(
-                Block{NameHash(View(text, item.section)), true, item.section, item.lineEnd});
+    const qsizetype end = text.size();
+    qsizetype p = start;
+    while (p < end) {
+        const void* bracket = std::memchr(d + p, '[', std::size_t(end - p));
+        if (!bracket) {
+            break;
         }
+        p = static_cast<const char*>(bracket) - d;
+        qsizetype lineStart = p;
+        while (lineStart > start && IsBlank(d[lineStart - 1])) {
+            --lineStart;
+        }
+        ++p;
+        if (lineStart > start && !IsNewLine(d[lineStart - 1])) {
+            continue; // a "[" inside a line
+        }
+        while (p < end && IsBlank(d[p])) {
+            ++p;
+        }
+        const qsizetype nameBegin = p;
+        while (p < end && d[p] != ']' && !IsNewLine(d[p])) {
+            ++p;
+        }
+        if (p >= end || d[p] != ']') {
+            continue; // no "]" on the line: not a header
+        }
+        qsizetype nameEnd = p;
+        while (nameEnd > nameBegin && IsBlank(d[nameEnd - 1])) {
+            --nameEnd;
+        }
+        while (p < end && !IsNewLine(d[p])) {
+            ++p;
+        }
+        if (p < end) {
+            p += (d[p] == '\r' && p + 1 < end && d[p + 1] == '\n') ? 2 : 1;
+        }
+        visit(Span{nameBegin, nameEnd}, p);
     }
 }
 
+// The entries of the block whose lines start at `bodyBegin`, up to the next header.
 template <typename Visit>
-void SectionIndex::ForEachBlockOf(QByteArrayView section, Visit visit) const {
-    const std::uint32_t hash = NameHash(section);
-    for (const Block& block : blocks_) {
-        if (block.nameHash == hash && SameName(View(text_, block.name), section)) {
-            if (!visit(block)) {
-                return;
-            }
-        }
+void ForEachEntryOfBlock(QByteArrayView text, qsizetype bodyBegin, Span name, Visit visit) {
+    Scanner scanner(text, bodyBegin, name);
+    Item item;
+    while (scanner.Next(item) && !item.isHeader) {
+        visit(item);
     }
+}
+
+} // namespace
+
+Placement Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
+    Placement placement;
+    auto visitBlock = [&](Span name, qsizetype bodyBegin, bool hasHeader) {
+        if (!SameName(View(text, name), section)) {
+            return;
+        }
+        const bool first = hasHeader && !placement.insertionPoint;
+        if (first) {
+            placement.insertionPoint = bodyBegin;
+        }
+        ForEachEntryOfBlock(text, bodyBegin, name, [&](const Item& item) {
+            if (SameName(View(text, item.key), key)) {
+                placement.entry = item;
+            }
+            if (first) {
+                placement.insertionPoint = item.lineEnd;
+            }
+        });
+    };
+    const qsizetype start = Scanner::BodyStart(text);
+    visitBlock(Span{start, start}, start, false);
+    ForEachHeader(text, [&](Span name, qsizetype bodyBegin) { visitBlock(name, bodyBegin, true); });
+    return placement;
+}
+
+SectionIndex::SectionIndex(QByteArrayView text) : text_(text) {
+    // A header line takes at least three bytes ("[]" and a line break); the room reserved and
+    // never touched costs no memory.
+    hashes_.reserve(std::size_t(text.size() / 3 + 2));
+    blocks_.reserve(std::size_t(text.size() / 3 + 2));
+    auto add = [&](Span name, qsizetype bodyBegin) {
+        hashes_.push_back(NameHash(View(text, name)));
+        blocks_.push_back(
+            Block{std::uint32_t(name.begin), std::uint32_t(name.end), std::uint32_t(bodyBegin)});
+    };
+    const qsizetype start = Scanner::BodyStart(text);
+    add(Span{start, start}, start);
+    ForEachHeader(text, add);
 }
 
 std::optional<Item> SectionIndex::Find(QByteArrayView section, QByteArrayView key) const {
     std::optional<Item> found;
-    ForEachBlockOf(section, [&](const Block& block) {
-        Scanner scanner(text_, block.bodyBegin, block.name);
-        Item item;
-        while (scanner.Next(item) && !item.isHeader) {
-            if (SameName(View(text_, item.key), key)) {
-                found = item;
-            }
+    const std::uint32_t hash = NameHash(section);
+    const std::uint32_t* const hashes = hashes_.data();
+    const std::size_t count = hashes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Block& block = blocks_[i];
+        if (hashes[i] == hash && SameName(View(text_, block.Name()), section)) {
+            ForEachEntryOfBlock(text_, block.bodyBegin, block.Name(), [&](const Item& item) {
+                if (SameName(View(text_, item.key), key)) {
+                    found = item;
+                }
+            });
         }
-        return true;
-    });
+    }
     return found;
-}
-
-std::optional<qsizetype> SectionIndex::InsertionPoint(QByteArrayView section) const {
-    std::optional<qsizetype> at;
-    ForEachBlockOf(section, [&](const Block& block) {
-        if (!block.hasHeader) {
-            return true;
-        }
-        at = block.bodyBegin;
-        Scanner scanner(text_, block.bodyBegin, block.name);
-        Item item;
-        while (scanner.Next(item) && !item.isHeader) {
-            at = item.lineEnd;
-        }
-        return false;
-    });
-    return at;
 }
 
 } // namespace reelvane::profile

@@ -39,14 +39,24 @@ struct Item {
 class Scanner {
 public:
     explicit Scanner(QByteArrayView text);
-    // Scans from `from`, the start of a line in the body of `section` (a header's name span).
+    // Scans from `from`, the start of a line, as if the lines before it had set `section` (the
+    // span of the last header's name before it) as the current section.
     Scanner(QByteArrayView text, qsizetype from, Span section);
 
     // The next header or entry; false at the end of the text.
     bool Next(Item& item);
 
+    // Where the next scan starts, and the current section's name there.
+    qsizetype Position() const { return at_; }
+    Span Section() const { return section_; }
+
     // Where the lines begin: after a byte-order mark.
     static qsizetype BodyStart(QByteArrayView text);
+    // The start of the line that holds `at`.
+    static qsizetype LineStart(QByteArrayView text, qsizetype at);
+    // The name of the section that the line starting at `lineStart` belongs to: found by
+    // reading back to the header line before it.
+    static Span SectionAt(QByteArrayView text, qsizetype lineStart);
 
 private:
     QByteArrayView text_;
@@ -63,9 +73,21 @@ QByteArrayView Unquoted(QByteArrayView value);
 // The line break the file uses: CR LF when its first line ends so, LF otherwise.
 QByteArray LineBreakOf(QByteArrayView text);
 
+// Where `key` of `section` is in a text, and where it would go: what a write needs to know,
+// found in one pass that reads only the section's own lines (header lines are found by jumping
+// from one "[" to the next, so the other lines cost next to nothing).
+struct Placement {
+    std::optional<Item> entry; // the last entry for the key: the one the reader takes
+    // Where a new entry of the section goes: after the last entry of the section's first block
+    // (or right under its header when the block has none), so that comments following the
+    // block stay after it. nullopt when the section has no header.
+    std::optional<qsizetype> insertionPoint;
+};
+Placement Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key);
+
 // Every section block of a text (the lines from a header to the next header; first the lines
-// before any header), so that a value is found by scanning only the blocks of its section.
-// Building it costs one pass over the text and no allocation per line.
+// before any header), so that many values are found by scanning only their sections' blocks.
+// Building it costs one pass over the text and 16 bytes per header. Texts up to 4 GiB.
 class SectionIndex {
 public:
     explicit SectionIndex(QByteArrayView text);
@@ -73,22 +95,17 @@ public:
     // The last entry for `key` in `section`, or nullopt.
     std::optional<Item> Find(QByteArrayView section, QByteArrayView key) const;
 
-    // Where a new entry of `section` goes: after the last entry of the section's first block
-    // (or right under its header when the block has none), so that comments following the
-    // block stay after it. nullopt when the section has no header.
-    std::optional<qsizetype> InsertionPoint(QByteArrayView section) const;
-
 private:
     struct Block {
-        std::uint32_t nameHash;
-        bool hasHeader;
-        Span name;
-        qsizetype bodyBegin; // just past the header line; the block ends at the next header
+        std::uint32_t nameBegin;
+        std::uint32_t nameEnd;
+        std::uint32_t bodyBegin; // just past the header line; the block ends at the next header
+        Span Name() const { return Span{nameBegin, nameEnd}; }
     };
-    template <typename Visit> void ForEachBlockOf(QByteArrayView section, Visit visit) const;
 
     QByteArrayView text_;
-    std::vector<Block> blocks_;
+    std::vector<std::uint32_t> hashes_; // of each block's name, apart so a lookup runs fast
+    std::vector<Block> blocks_;         // in file order
 };
 
 } // namespace reelvane::profile

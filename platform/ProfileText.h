@@ -13,9 +13,10 @@
 
 namespace reelvane::profile {
 
-// The largest settings file read: about forty times a file of 200,000 slot sections, and
-// small enough that reading and editing it stays far below a frame's time.
-inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
+// The largest settings file read: half again a file of 200,000 sections (2.7 MB), hundreds of
+// times any file written by hand, and small enough that reading or storing into the largest
+// one takes less than a frame's 16 ms (bench/settings).
+inline constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
 
 enum class Encoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
 

@@ -11,10 +11,16 @@ using namespace reelvane::profile;
 
 namespace {
 
+// The program's reading, by both ways it finds an entry: the index of a read and the placement
+// of a write.
 std::optional<QByteArray> OwnValue(const QByteArray& text, QByteArrayView section,
                                    QByteArrayView key) {
-    const SectionIndex index(text);
-    const std::optional<Item> entry = index.Find(section, key);
+    const std::optional<Item> entry = SectionIndex(text).Find(section, key);
+    const std::optional<Item> placed = Locate(text, section, key).entry;
+    EXPECT_EQ(entry.has_value(), placed.has_value());
+    if (entry && placed) {
+        EXPECT_EQ(entry->value.begin, placed->value.begin);
+    }
     if (!entry) {
         return std::nullopt;
     }
@@ -119,9 +125,15 @@ TEST(ProfileReading, EveryEditReadsBackAndChangesNothingElse) {
         const QByteArray section = i % 2 ? "Video1" : "vIDEO2";
         const QByteArray key = i % 3 ? "Video" : "k";
         const QByteArray value = values[generator.bounded(int(std::size(values)))];
-        const QByteArray after =
-            SetValue(before, SectionIndex(before), section, key, EncodeValue(value));
-        const bool oneChange = ReadsAsOneChange(before, after, section, key, value);
+        const Placement placement = Locate(before, section, key);
+        const Edit edit = SetValue(before, placement, section, key, EncodeValue(value));
+        const QByteArray after = Applied(before, edit);
+        const std::optional<Item> written =
+            CheckOneChange(before, placement, after, edit, section, key, value);
+        // The entry the check hands back is the one a fresh reading of the text finds.
+        const std::optional<Item> fresh = SectionIndex(after).Find(section, key);
+        const bool oneChange = written && fresh && written->value.begin == fresh->value.begin &&
+                               written->value.end == fresh->value.end;
         const ReferenceReading was(before);
         const ReferenceReading is(after);
         bool othersKept = true;
@@ -142,22 +154,31 @@ TEST(ProfileReading, EveryEditReadsBackAndChangesNothingElse) {
     }
 }
 
-// The check refuses texts that differ by more than the one value.
+// The check refuses an edit that changes more than the one value.
 TEST(ProfileReading, TheWriteCheckRefusesAnyOtherDifference) {
-    const QByteArray before = "[Video1]\nVideo=/a.avi\n[Video2]\nVideo=/b.avi\n";
-    EXPECT_TRUE(ReadsAsOneChange(before, "[Video1]\nVideo=/c.avi\n[Video2]\nVideo=/b.avi\n",
-                                 "Video1", "Video", "/c.avi"));
-    const QByteArray wrong[] = {
-        "[Video1]\nVideo=/c.avi\n[Video2]\nVideo=/x.avi\n",           // another value changed
-        "[Video1]\nVideo=/c.avi\n[Video2]\nVideo=/b.avi\n[Video3]\n", // a section more
-        "[Video1]\nVideo=/c.avi\nVideo2]\nVideo=/b.avi\n",            // a header broken
-        "[Video1]\nVideo=/a.avi\n[Video2]\nVideo=/b.avi\n",           // the value not set
-        "[Video1]\nVideo=/c.avi\nk=1\n[Video2]\nVideo=/b.avi\n",      // a key more
+    const QByteArray before = "[Video1]\nVideo=/a.avi\nk=1\n[Video2]\nVideo=/b.avi";
+    const Placement placement = Locate(before, "Video1", "Video");
+    auto check = [&](qsizetype at, qsizetype removed, const QByteArray& inserted) {
+        const Edit edit{at, removed, inserted};
+        return CheckOneChange(before, placement, Applied(before, edit), edit, "Video1", "Video",
+                              "/c.avi")
+            .has_value();
     };
-    for (const QByteArray& after : wrong) {
-        EXPECT_FALSE(ReadsAsOneChange(before, after, "Video1", "Video", "/c.avi"))
-            << after.toStdString();
-    }
+    const qsizetype value = before.indexOf("/a.avi");
+    EXPECT_TRUE(check(value, 6, "/c.avi"));
+    EXPECT_TRUE(check(value, 6, "\"/c.avi\""));       // quotes the reader takes off
+    EXPECT_FALSE(check(value, 6, "/d.avi"));          // not the value asked for
+    EXPECT_FALSE(check(value, 6, "/c.avi\nk=2"));     // and another value changed
+    EXPECT_FALSE(check(value, 6, "/c.avi\nother=1")); // and a key more
+    EXPECT_FALSE(check(before.indexOf("k=1"), 0, "Video=/c.avi\n[x]\n")); // a section more
+    EXPECT_FALSE(check(before.indexOf("[Video2]"), 1, ""));               // a header broken
+    EXPECT_FALSE(check(before.indexOf("/b.avi"), 6, "/c.avi")); // the other section's value
+
+    // The first of two entries changed: the reader still takes the second.
+    const QByteArray twice = "[Video1]\nVideo=/a.avi\nVideo=/z.avi\n";
+    const Edit first{twice.indexOf("/a.avi"), 6, "/c.avi"};
+    EXPECT_FALSE(CheckOneChange(twice, Locate(twice, "Video1", "Video"), Applied(twice, first),
+                                first, "Video1", "Video", "/c.avi"));
 }
 
 } // namespace
