@@ -3,13 +3,6 @@
 namespace reelvane::profile {
 namespace {
 
-bool IsNewLine(char c) {
-    return c == '\r' || c == '\n';
-}
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 bool HasForbiddenByte(QByteArrayView s) {
     for (char c : s) {
         if (c == '\0' || IsNewLine(c)) {
@@ -21,10 +14,6 @@ bool HasForbiddenByte(QByteArrayView s) {
 
 bool HasOuterBlank(QByteArrayView s) {
     return !s.isEmpty() && (IsBlank(s.front()) || IsBlank(s.back()));
-}
-
-QByteArrayView View(QByteArrayView text, Span span) {
-    return text.sliced(span.begin, span.size());
 }
 
 // Inserts whole lines at `at`, which is just past a line break or the end of the text; a line

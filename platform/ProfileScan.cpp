@@ -7,12 +7,6 @@
 namespace reelvane::profile {
 namespace {
 
-bool IsNewLine(char c) {
-    return c == '\r' || c == '\n';
-}
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 bool IsSpace(char c) {
     return IsBlank(c) || IsNewLine(c);
 }
@@ -33,8 +27,27 @@ inline std::uint32_t NameHash(QByteArrayView name) {
     return hash;
 }
 
-QByteArrayView View(QByteArrayView text, Span span) {
-    return text.sliced(span.begin, span.size());
+// Reads the header line whose "[" is at `p`, up to `end` (the text's or the line's): the name
+// between the brackets without the blanks around it. Leaves `p` at the "]", or at the line's
+// end when the line has none; false then, and the line is no header.
+bool ReadHeader(const char* d, qsizetype end, qsizetype& p, Span& name) {
+    ++p;
+    while (p < end && IsBlank(d[p])) {
+        ++p;
+    }
+    const qsizetype nameBegin = p;
+    while (p < end && d[p] != ']' && !IsNewLine(d[p])) {
+        ++p;
+    }
+    if (p >= end || d[p] != ']') {
+        return false;
+    }
+    qsizetype nameEnd = p;
+    while (nameEnd > nameBegin && IsBlank(d[nameEnd - 1])) {
+        --nameEnd;
+    }
+    name = Span{nameBegin, nameEnd};
+    return true;
 }
 
 } // namespace
@@ -66,22 +79,9 @@ Span Scanner::SectionAt(QByteArrayView text, qsizetype lineStart) {
         while (p < lineEnd && IsBlank(text[p])) {
             ++p;
         }
-        if (p < lineEnd && text[p] == '[') {
-            ++p;
-            while (p < lineEnd && IsBlank(text[p])) {
-                ++p;
-            }
-            const qsizetype nameBegin = p;
-            while (p < lineEnd && text[p] != ']' && !IsNewLine(text[p])) {
-                ++p;
-            }
-            if (p < lineEnd && text[p] == ']') {
-                qsizetype nameEnd = p;
-                while (nameEnd > nameBegin && IsBlank(text[nameEnd - 1])) {
-                    --nameEnd;
-                }
-                return Span{nameBegin, nameEnd};
-            }
+        Span name;
+        if (p < lineEnd && text[p] == '[' && ReadHeader(text.data(), lineEnd, p, name)) {
+            return name;
         }
         lineEnd = begin;
     }
@@ -118,22 +118,11 @@ bool Scanner::Next(Item& item) {
             continue;
         }
         if (first == '[') {
-            ++p;
-            while (p < end && IsBlank(d[p])) {
-                ++p;
-            }
-            const qsizetype nameBegin = p;
-            while (p < end && d[p] != ']' && !IsNewLine(d[p])) {
-                ++p;
-            }
-            if (p >= end || d[p] != ']') {
+            Span name;
+            if (!ReadHeader(d, end, p, name)) {
                 continue; // no "]" on the line: the line is ignored
             }
-            qsizetype nameEnd = p;
-            while (nameEnd > nameBegin && IsBlank(d[nameEnd - 1])) {
-                --nameEnd;
-            }
-            section_ = Span{nameBegin, nameEnd};
+            section_ = name;
             item.isHeader = true;
             item.section = section_;
             item.key = Span{};
@@ -224,23 +213,13 @@ template <typename Visit> void ForEachHeader(QByteArrayView text, Visit visit) {
         while (lineStart > start && IsBlank(d[lineStart - 1])) {
             --lineStart;
         }
-        ++p;
         if (lineStart > start && !IsNewLine(d[lineStart - 1])) {
+            ++p;
             continue; // a "[" inside a line
         }
-        while (p < end && IsBlank(d[p])) {
-            ++p;
-        }
-        const qsizetype nameBegin = p;
-        while (p < end && d[p] != ']' && !IsNewLine(d[p])) {
-            ++p;
-        }
-        if (p >= end || d[p] != ']') {
+        Span name;
+        if (!ReadHeader(d, end, p, name)) {
             continue; // no "]" on the line: not a header
-        }
-        qsizetype nameEnd = p;
-        while (nameEnd > nameBegin && IsBlank(d[nameEnd - 1])) {
-            --nameEnd;
         }
         while (p < end && !IsNewLine(d[p])) {
             ++p;
@@ -248,7 +227,7 @@ template <typename Visit> void ForEachHeader(QByteArrayView text, Visit visit) {
         if (p < end) {
             p += (d[p] == '\r' && p + 1 < end && d[p + 1] == '\n') ? 2 : 1;
         }
-        visit(Span{nameBegin, nameEnd}, p);
+        visit(name, p);
     }
 }
 

@@ -26,6 +26,16 @@ struct Span {
     qsizetype size() const { return end - begin; }
 };
 
+inline bool IsNewLine(char c) {
+    return c == '\r' || c == '\n';
+}
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+inline QByteArrayView View(QByteArrayView text, Span span) {
+    return text.sliced(span.begin, span.size());
+}
+
 // One header or entry line as the reader sees it. Spans index the scanned text.
 struct Item {
     bool isHeader = false;

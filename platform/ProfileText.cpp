@@ -1,6 +1,7 @@
 #include "platform/ProfileText.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 namespace reelvane::profile {
 namespace {
@@ -75,8 +76,10 @@ std::optional<QByteArray> EncodeText(const Text& text) {
     if (text.encoding == Encoding::Bytes) {
         return text.text;
     }
-    const QString unicode = QString::fromUtf8(text.text);
-    if (unicode.toUtf8() != text.text) {
+    // A leading U+FEFF is a character of the file here, not a mark to drop.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString unicode = fromUtf8(text.text);
+    if (fromUtf8.hasError() || unicode.toUtf8() != text.text) {
         return std::nullopt; // bytes that are not UTF-8 have no UTF-16 form
     }
     return ToUtf16(unicode, text.encoding == Encoding::Utf16BigEndian);

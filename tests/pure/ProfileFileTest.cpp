@@ -315,6 +315,11 @@ TEST_F(ProfileFile, Utf16FilesAreReadAndWrittenInTheirOwnEncoding) {
         }
         EXPECT_EQ(Contents(path), Utf16(after, bigEndian));
     }
+    // A second U+FEFF after the mark is a character of the text and stays.
+    const QString marked = QStringLiteral("\uFEFF[Video1]\nVideo=/a.avi\n");
+    const QString path = Make(Utf16(marked, false), QStringLiteral("marked.ini"));
+    TIniFile(path).WriteString("Video1", "Video", "/b.avi");
+    EXPECT_EQ(Contents(path), Utf16(QStringLiteral("\uFEFF[Video1]\nVideo=/b.avi\n"), false));
 }
 
 TEST_F(ProfileFile, BytesThatAreNotUtf8AreKeptExactlyInFileNamesAndValues) {
