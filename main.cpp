@@ -1,22 +1,52 @@
-// Program entry: the application, its title, the main window, the message loop.
+// Program entry: the application, its title, the main window, the message loop. One argument
+// may name a video to start on (or a folder to start in).
+#include "platform/FileNames.h"
 #include "platform/Look.h"
+#include "platform/MessageBoxes.h"
+#include "shell/ExternalOpen.h"
 #include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     reelvane::ApplyClassicLook(app);
     QApplication::setWindowIcon(reelvane::ApplicationIcon());
-    QPointer<reelvane::TFormLauncher> form = new reelvane::TFormLauncher();
+
+    // QApplication has taken its own options out of argv; the rest are ours, as raw bytes so
+    // a file name that is not UTF-8 still names its file.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QByteArray(argv[i]));
+    }
+    std::error_code noCurrentDir;
+    const reelvane::TStartRequest request = reelvane::StartRequestFor(
+        arguments, reelvane::PathFromFs(std::filesystem::current_path(noCurrentDir)));
+    if (!request.problem.isEmpty()) {
+        std::fprintf(stderr, "reelvane: %s\n", qUtf8Printable(request.problem));
+    }
+    reelvane::TLauncherPlaces places;
+    places.startDirectory = request.folder;
+
+    QPointer<reelvane::TFormLauncher> form = new reelvane::TFormLauncher(places);
     if (!form->StartupComplete) {
         delete form;
         return 1;
     }
     form->Start();
+    if (request.video) {
+        // Once the window is up, as if the user had picked the file in the browser.
+        QTimer::singleShot(0, form, [form, video = *request.video] {
+            reelvane::Guarded(form, [&] { form->OpenFromOutside(video); });
+        });
+    }
     const int status = QApplication::exec();
     delete form; // closes the media device if the window is still there
     return status;

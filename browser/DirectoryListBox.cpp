@@ -2,28 +2,45 @@
 
 #include "browser/BrowserItemDelegate.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "platform/FileNames.h"
+#include "platform/Glyphs.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <filesystem>
+#include <system_error>
 
 namespace reelvane {
 namespace {
 
 constexpr int kIndent = 8;
 
+// Folder paths are worked on as the file system's bytes (std::filesystem), never through
+// QDir or QFileInfo, which would lose a name that is not UTF-8.
+
+// Absolute and clean, with "/" at the end only for "/" itself.
 QString Normalized(const QString& directory) {
-    return QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(FsPath(directory), error);
+    if (error)
+        path = FsPath(directory);
+    path = path.lexically_normal();
+    if (path.has_relative_path() && !path.has_filename())
+        path = path.parent_path(); // "/a/b/" names "/a/b"
+    return PathFromFs(path);
 }
 
 // The nearest of `directory` and its parents that is a folder; "/" at the latest.
-QString NearestExisting(QString directory) {
-    while (directory != QLatin1String("/") && !QFileInfo(directory).isDir())
-        directory = QFileInfo(directory).path();
-    return directory;
+QString NearestExisting(const QString& directory) {
+    std::filesystem::path path = FsPath(directory);
+    std::error_code error;
+    while (path.has_relative_path() && !std::filesystem::is_directory(path, error))
+        path = path.parent_path();
+    return path.has_relative_path() ? PathFromFs(path) : QStringLiteral("/");
 }
 
 QString ChildPath(const QString& directory, const QString& name) {
@@ -34,12 +51,12 @@ QString ChildPath(const QString& directory, const QString& name) {
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), volumes_(ReadVolumes()) {
+    : QListWidget(parent), volumes_(ReadVolumes()), largeFolderBytes_(kLargeFolderBytes) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setItemDelegate(new TBrowserItemDelegate(ItemHeight, kIndent, this));
-    SetDirectory(QDir::currentPath());
+    SetDirectory(CurrentDirectoryPath());
 }
 
 void TDirectoryListBox::SetDirectory(const QString& directory) {
@@ -87,24 +104,43 @@ void TDirectoryListBox::Fill() {
     for (const QString& name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         chain.append(name);
 
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon openIcon = FolderGlyph(true);
     setUpdatesEnabled(false);
     clear();
     QString path;
     for (int depth = 0; depth < chain.size(); ++depth) {
         path = depth == 0 ? root : ChildPath(path, chain[depth]);
-        auto* item = new QListWidgetItem(openIcon, chain[depth], this);
+        auto* item = new QListWidgetItem(openIcon, ReadableName(chain[depth]), this);
         item->setData(PathRole, path);
         item->setData(TBrowserItemDelegate::DepthRole, depth);
     }
-    QListWidgetItem* current = item(count() - 1);
-    for (const QString& name : ListSubdirectories(directory_)) {
-        auto* item = new QListWidgetItem(closedIcon, name, this);
-        item->setData(PathRole, ChildPath(directory_, name));
-        item->setData(TBrowserItemDelegate::DepthRole, int(chain.size()));
+    setCurrentItem(item(count() - 1));
+    setUpdatesEnabled(true);
+
+    // A large folder's subfolders are read in the background and follow the chain when they
+    // arrive, unless the list has moved on by then.
+    const std::uint64_t fill = ++fillCount_;
+    const int depth = int(chain.size());
+    if (!IsLargeFolder(directory_, largeFolderBytes_)) {
+        AddSubfolders(ListSubdirectories(directory_), depth);
+        return;
     }
-    setCurrentItem(current);
+    ReadInBackground<TNameList>(
+        this, [directory = directory_] { return ListSubdirectories(directory); },
+        [this, fill, depth](TNameList subfolders) {
+            if (fill == fillCount_)
+                AddSubfolders(subfolders, depth);
+        });
+}
+
+void TDirectoryListBox::AddSubfolders(const TNameList& subfolders, int depth) {
+    const QIcon closedIcon = FolderGlyph(false);
+    setUpdatesEnabled(false);
+    for (qsizetype i = 0; i < subfolders.Count(); ++i) {
+        auto* item = new QListWidgetItem(closedIcon, subfolders.ReadableName(i), this);
+        item->setData(PathRole, ChildPath(directory_, subfolders.Name(i)));
+        item->setData(TBrowserItemDelegate::DepthRole, depth);
+    }
     setUpdatesEnabled(true);
 }
 

@@ -1,15 +1,15 @@
 #include "browser/DriveComboBox.h"
 
 #include "browser/DirectoryListBox.h"
+#include "browser/FolderScan.h"
 
-#include <QDir>
 #include <QSignalBlocker>
 
 namespace reelvane {
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), volumes_(ReadVolumes()) {
     Fill();
-    setCurrentIndex(VolumeOf(QDir::currentPath(), volumes_));
+    setCurrentIndex(VolumeOf(CurrentDirectoryPath(), volumes_));
     connect(this, &QComboBox::activated, this, &TDriveComboBox::Choose);
 }
 

@@ -1,16 +1,19 @@
 #include "browser/FileListBox.h"
 
 #include "browser/BrowserItemDelegate.h"
+#include "browser/FileNameModel.h"
+#include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
 #include "platform/Errors.h"
 
-#include <QDir>
 #include <QMouseEvent>
 
 namespace reelvane {
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListWidget(parent), directory_(QDir::currentPath()), mask_(QStringLiteral("*.avi;*.mov")) {
+    : QListView(parent), names_(new TFileNameModel(this)), directory_(CurrentDirectoryPath()),
+      mask_(QStringLiteral("*.avi;*.mov")), largeFolderBytes_(kLargeFolderBytes) {
+    setModel(names_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
@@ -35,7 +38,7 @@ int TFileListBox::ItemIndex() const {
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    if (index < -1 || index >= count() || index == ItemIndex())
+    if (index < -1 || index >= Count() || index == ItemIndex())
         return;
     if (index == -1) {
         selectionModel()->clear();
@@ -46,25 +49,48 @@ void TFileListBox::SetItemIndex(int index) {
     scrollTo(target);
 }
 
+int TFileListBox::Count() const {
+    return names_->rowCount();
+}
+
 QString TFileListBox::Item(int index) const {
-    if (index < 0 || index >= count())
+    if (index < 0 || index >= Count())
         throw EStringListError();
-    return item(index)->text();
+    return names_->Names().Name(index);
 }
 
 void TFileListBox::showEvent(QShowEvent* event) {
-    QListWidget::showEvent(event);
+    QListView::showEvent(event);
     if (!filled_)
         Refill();
 }
 
 void TFileListBox::Refill() {
     filled_ = true;
-    const QStringList names = ListMatchingFiles(directory_, TFileMask(mask_));
-    setUpdatesEnabled(false);
-    clear();
-    addItems(names); // one model insertion for the whole folder
-    setUpdatesEnabled(true);
+    const std::uint64_t fill = ++fillCount_;
+    if (!IsLargeFolder(directory_, largeFolderBytes_)) {
+        ShowNames(ListMatchingFiles(directory_, TFileMask(mask_)));
+        return;
+    }
+    // The old folder's names go at once; the new ones come when the pool thread has read them.
+    names_->SetNames({});
+    reading_ = true;
+    viewport()->setCursor(Qt::BusyCursor);
+    ReadInBackground<TNameList>(
+        this,
+        [directory = directory_, mask = mask_] {
+            return ListMatchingFiles(directory, TFileMask(mask));
+        },
+        [this, fill](TNameList names) {
+            if (fill == fillCount_)
+                ShowNames(std::move(names));
+        });
+}
+
+void TFileListBox::ShowNames(TNameList names) {
+    reading_ = false;
+    viewport()->unsetCursor();
+    names_->SetNames(std::move(names));
     Notify();
 }
 
@@ -80,22 +106,22 @@ void TFileListBox::NotifyIfUserChanged() {
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     NotifyIfUserChanged();
 }
 
 void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     NotifyIfUserChanged();
 }
 
 void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
-    QListWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
     NotifyIfUserChanged();
 }
 
 void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     NotifyIfUserChanged();
     // Anywhere in the list, as the classic control does; the handler plays the highlight.
     if (event->button() == Qt::LeftButton && OnDblClick)
@@ -103,7 +129,7 @@ void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TFileListBox::focusInEvent(QFocusEvent* event) {
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     // The view puts its cursor on the first row when it gains focus; with nothing highlighted
     // that would make the first Down key skip the first item.
     if (ItemIndex() == -1)
@@ -111,7 +137,7 @@ void TFileListBox::focusInEvent(QFocusEvent* event) {
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     NotifyIfUserChanged();
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // The file list: the names of the files of one folder that match a mask, with a single
 // highlighted item. Item index, item access and change notification behave as the program's
-// handlers expect of the classic file list control.
-#include <QListWidget>
+// handlers expect of the classic file list control. A view over a model that holds only the
+// names, so that folders of any size list, scroll and page at once.
+#include "browser/NameList.h"
+
+#include <QListView>
+#include <cstdint>
 #include <functional>
 
 namespace reelvane {
 
-class TFileListBox : public QListWidget {
+class TFileNameModel;
+
+class TFileListBox : public QListView {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
@@ -26,8 +32,10 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
-    int Count() const { return count(); }
-    // The name at `index`; outside the list (-1 included) throws EStringListError.
+    int Count() const;
+    // The name at `index`, its bytes kept exactly (a name that is not UTF-8 still names its
+    // file); the list shows it as it reads. Outside the list (-1 included) throws
+    // EStringListError.
     QString Item(int index) const;
 
     // Raised after every refill, and after a user's mouse or key action that leaves a different
@@ -36,6 +44,12 @@ public:
     std::function<void(TFileListBox*)> OnDblClick;
 
     static constexpr int ItemHeight = 16;
+
+    // A folder whose directory file is larger than this is read in the background: the list
+    // stands empty until its names arrive, then fills and notifies as any refill does.
+    void SetLargeFolderLimit(std::uint64_t bytes) { largeFolderBytes_ = bytes; }
+    // True while a large folder's names are on their way.
+    bool IsReading() const { return reading_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,13 +64,20 @@ protected:
 
 private:
     void Refill();
+    void ShowNames(TNameList names);
     void Notify();
     void NotifyIfUserChanged();
 
+    TFileNameModel* names_;
     QString directory_;
     QString mask_;
     bool filled_ = false; // the list was filled at least once (first show or later)
     int notifiedIndex_ = -1;
+    std::uint64_t largeFolderBytes_;
+    // Counts refills, so the names of a folder read in the background are dropped when a
+    // later refill came first.
+    std::uint64_t fillCount_ = 0;
+    bool reading_ = false;
 };
 
 } // namespace reelvane

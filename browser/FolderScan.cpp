@@ -1,14 +1,9 @@
 #include "browser/FolderScan.h"
 
-#include <QCollator>
-#include <QFile>
+#include "platform/FileNames.h"
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <numeric>
 #include <system_error>
-#include <vector>
 
 namespace reelvane {
 namespace {
@@ -31,7 +26,7 @@ bool IsPlainAscii(const QString& text) {
 template <typename Visit> void ForEachEntry(const QString& directory, Visit visit) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it(fs::path(QFile::encodeName(directory).toStdString()), error);
+    fs::directory_iterator it(FsPath(directory), error);
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string& path = it->path().native();
         const size_t slash = path.rfind('/');
@@ -41,16 +36,6 @@ template <typename Visit> void ForEachEntry(const QString& directory, Visit visi
             continue;
         visit(name, length, *it);
     }
-}
-
-QCollator NameCollator() {
-    // The C locale (LANG=C.UTF-8 is common) collates by code point and cannot ignore case;
-    // English collation is the neutral order users expect there.
-    const QLocale locale =
-        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
 }
 
 } // namespace
@@ -84,7 +69,8 @@ bool TFileMask::Matches(const char* name, size_t length) const {
     }
     if (others_.isEmpty())
         return false;
-    return Matches(QFile::decodeName(QByteArray(name, qsizetype(length))));
+    // The patterns are text: a name that is not UTF-8 is matched as it reads.
+    return Matches(ReadableName(PathFromBytes(QByteArray(name, qsizetype(length)))));
 }
 
 bool TFileMask::Matches(const QString& name) const {
@@ -99,8 +85,8 @@ bool TFileMask::Matches(const QString& name) const {
     return false;
 }
 
-QStringList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
-    QStringList names;
+TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
+    TNameList names;
     ForEachEntry(directory, [&](const char* name, size_t length, const auto& entry) {
         // The name test comes first: the type is then asked only of the few matching names,
         // and for most of them the directory entry already knows it without a stat.
@@ -108,41 +94,27 @@ QStringList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
             return;
         std::error_code error;
         if (entry.is_regular_file(error))
-            names.append(QFile::decodeName(QByteArray(name, qsizetype(length))));
+            names.Append(QByteArrayView(name, qsizetype(length)));
     });
-    SortNames(names);
+    names.Sort();
     return names;
 }
 
-QStringList ListSubdirectories(const QString& directory) {
-    QStringList names;
+TNameList ListSubdirectories(const QString& directory) {
+    TNameList names;
     ForEachEntry(directory, [&](const char* name, size_t length, const auto& entry) {
         std::error_code error;
         if (entry.is_directory(error))
-            names.append(QFile::decodeName(QByteArray(name, qsizetype(length))));
+            names.Append(QByteArrayView(name, qsizetype(length)));
     });
-    SortNames(names);
+    names.Sort();
     return names;
 }
 
-void SortNames(QStringList& names) {
-    const QCollator collator = NameCollator();
-    // One sort key per name: comparing keys is far cheaper than collating each pair.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(names.size()));
-    for (const QString& name : names)
-        keys.push_back(collator.sortKey(name));
-    std::vector<qsizetype> order(size_t(names.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int byLocale = keys[size_t(a)].compare(keys[size_t(b)]);
-        return byLocale != 0 ? byLocale < 0 : names[a] < names[b];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (qsizetype index : order)
-        sorted.append(names[index]);
-    names = std::move(sorted);
+QString CurrentDirectoryPath() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? QStringLiteral("/") : PathFromFs(current);
 }
 
 } // namespace reelvane

@@ -1,6 +1,8 @@
 #pragma once
 // Reading one folder for the browser lists: its subfolders, and its files that match a mask.
 // A folder that cannot be read gives an empty list; nothing here raises an error.
+#include "browser/NameList.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -14,7 +16,7 @@ class TFileMask {
 public:
     explicit TFileMask(const QString& mask);
     bool Matches(const QString& name) const;
-    // Same test on a name as the file system gives it (UTF-8 bytes), without decoding it first.
+    // Same test on a name as the file system gives it (its bytes), without decoding it first.
     bool Matches(const char* name, size_t length) const;
 
 private:
@@ -26,14 +28,14 @@ private:
 
 // Names of the regular files directly in `directory` (links to regular files count) that match
 // `mask`, hidden dot files left out, sorted by the user's locale without regard to case.
-QStringList ListMatchingFiles(const QString& directory, const TFileMask& mask);
+TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask);
 
 // Names of the subfolders of `directory` (links to folders count), hidden dot folders left out,
 // sorted the same way.
-QStringList ListSubdirectories(const QString& directory);
+TNameList ListSubdirectories(const QString& directory);
 
-// Sorts names by the user's locale without regard to case; names equal that way keep a fixed
-// order (by their exact text).
-void SortNames(QStringList& names);
+// The process's current directory, its bytes kept (QDir::currentPath would lose a name that
+// is not UTF-8); "/" when it cannot be read.
+QString CurrentDirectoryPath();
 
 } // namespace reelvane

@@ -1,5 +1,7 @@
 #include "browser/Volumes.h"
 
+#include "platform/FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +21,13 @@ struct MountEntry {
     QString source;
 };
 
-// mountinfo writes space, tab, newline and backslash in paths as \ooo octal escapes.
+// mountinfo writes space, tab, newline and backslash in paths as \ooo octal escapes, and
+// every other byte as it is: a path's bytes are kept as platform/FileNames.h keeps them.
 QString Unescape(const QString& field) {
     if (!field.contains(QLatin1Char('\\')))
         return field;
     QByteArray out;
-    const QByteArray in = field.toUtf8();
+    const QByteArray in = PathToBytes(field);
     for (qsizetype i = 0; i < in.size(); ++i) {
         const auto isOctal = [&](qsizetype at) { return in[at] >= '0' && in[at] <= '7'; };
         if (in[i] == '\\' && i + 3 < in.size() && isOctal(i + 1) && isOctal(i + 2) &&
@@ -36,7 +39,7 @@ QString Unescape(const QString& field) {
         }
         out.append(in[i]);
     }
-    return QString::fromUtf8(out);
+    return PathFromBytes(out);
 }
 
 bool ParseLine(const QString& line, MountEntry& entry) {
@@ -186,7 +189,7 @@ std::vector<TVolume> ReadVolumes() {
     // Without a mount table the root is still there to browse.
     if (!file.open(QIODevice::ReadOnly))
         return ParseMountInfo(QString());
-    return ParseMountInfo(QString::fromUtf8(file.readAll()), SystemLabelOf);
+    return ParseMountInfo(PathFromBytes(file.readAll()), SystemLabelOf);
 }
 
 int VolumeOf(const QString& path, const std::vector<TVolume>& volumes) {
@@ -203,8 +206,9 @@ int VolumeOf(const QString& path, const std::vector<TVolume>& volumes) {
 
 QString VolumeCaption(const TVolume& volume) {
     if (volume.Name == volume.MountPoint)
-        return volume.MountPoint;
-    return volume.Name + QStringLiteral(" (") + volume.MountPoint + QLatin1Char(')');
+        return ReadableName(volume.MountPoint);
+    return ReadableName(volume.Name) + QStringLiteral(" (") + ReadableName(volume.MountPoint) +
+           QLatin1Char(')');
 }
 
 } // namespace reelvane

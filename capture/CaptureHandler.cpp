@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kCaptureTop = 154;
 
+void ShowNoPicture(QWidget& form) {
+    ShowInformation(&form, QStringLiteral("There is no picture to save. Open a video and stop "
+                                          "it on a frame first."));
+}
+
 } // namespace
 
 QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
@@ -30,12 +35,26 @@ void TFormLauncher::BitBtnSaveAsBMPClick() {
     if (!picture || picture->width() <= 0 || picture->height() <= 0) {
         // Nothing is open, or the open file has no picture: there is no frame to save, and a
         // file of no pixels would only mislead.
-        ShowInformation(this, QStringLiteral("There is no picture to save. Open a video and "
-                                             "stop it on a frame first."));
+        ShowNoPicture(*this);
         return;
     }
+    // The screen holds the frame pixel for pixel only where the picture stands in the panel at
+    // its natural size, on a screen that is not scaled. A fitted picture, one in the driver's
+    // window or one on a scaled screen is saved from the decoded frame, at its own size.
+    const int border = PanelBottom->ClientOffset();
+    const QRect room = PanelBottom->geometry().adjusted(border, border, -border, -border);
+    const QRect onClient = picture->translated(PanelVideo->mapTo(Client, QPoint(0, 0)));
+    const bool oneToOne =
+        MediaPlayer1->Display() == PanelVideo && picture->size() == MediaPlayer1->NaturalSize() &&
+        devicePixelRatioF() == 1.0 && room.contains(onClient) && Client->rect().contains(onClient);
     const QImage image =
-        CaptureClientArea(*this, QRect(left, kCaptureTop, picture->width(), picture->height()));
+        oneToOne ? CaptureClientArea(*this, QRect(left, kCaptureTop, picture->width(),
+                                                  picture->height()))
+                 : MediaPlayer1->FrameOnScreen().copy(); // not tied to the engine's buffer
+    if (image.isNull()) {
+        ShowNoPicture(*this);
+        return;
+    }
     const int bits = BmpBitsForDepth(screen()->depth());
 
     if (!SaveDialog1FileName.isEmpty()) {

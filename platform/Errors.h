@@ -18,6 +18,14 @@ public:
     using Exception::Exception;
 };
 
+// An open that a later open, a close or the device's end took over while it was preparing
+// its file. Its caller ends quietly: the device belongs to whatever came after, and the
+// window the open was for may be gone.
+class EMCIOpenSuperseded : public EMCIDeviceError {
+public:
+    EMCIOpenSuperseded() : EMCIDeviceError("The open was superseded") {}
+};
+
 // Reading a list item outside the list.
 class EStringListError : public Exception {
 public:

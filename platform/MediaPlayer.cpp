@@ -8,6 +8,7 @@
 #include "platform/gst/Engine.h"
 #include "platform/gst/VideoSurface.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 namespace reelvane {
 
 namespace {
-
-constexpr std::chrono::seconds kOpenTimeout{10};
 
 // The device reads local files only: anything but an absolute path to an existing regular
 // file is refused before the engine sees it.
@@ -52,17 +51,94 @@ void TMediaPlayer::RequireOpen() const {
     }
 }
 
+// An open in progress. Open's own frame holds it as well as the device, so that an open
+// whose device was destroyed meanwhile can still find out what became of it.
+struct TMediaPlayer::PendingOpen {
+    enum class Outcome { Preparing, Prepared, Failed, Cancelled, Superseded };
+
+    std::unique_ptr<gst::Engine> engine;
+    QEventLoop* loop = nullptr; // the loop Open runs while the engine prepares
+    Outcome outcome = Outcome::Preparing;
+    QString message;
+
+    // The engine's answer counts only while nothing else has decided.
+    void Answer(Outcome answer, const QString& text = {}) {
+        if (outcome == Outcome::Preparing) {
+            outcome = answer;
+            message = text;
+            Wake();
+        }
+    }
+    // The user or the device gives the open up, whatever the engine has said so far.
+    void GiveUp(Outcome reason) {
+        if (outcome != Outcome::Superseded) {
+            outcome = reason;
+        }
+        engine.reset();
+        Wake();
+    }
+    void Wake() {
+        if (loop != nullptr) {
+            loop->quit();
+        }
+    }
+};
+
 void TMediaPlayer::Open() {
     Close();
-    CheckLocalFile(fileName_);
-    std::unique_ptr<gst::Engine> engine;
-    try {
-        engine = std::make_unique<gst::Engine>(fileName_, kOpenTimeout);
-    } catch (const std::exception& error) {
-        throw EMCIDeviceError(error.what());
+    const QString path = fileName_;
+    CheckLocalFile(path);
+
+    auto pending = std::make_shared<PendingOpen>();
+    pending->engine = std::make_unique<gst::Engine>(path);
+    const std::weak_ptr<PendingOpen> weak = pending;
+    connect(pending->engine.get(), &gst::Engine::Prepared, this, [weak] {
+        if (const auto open = weak.lock()) {
+            open->Answer(PendingOpen::Outcome::Prepared);
+        }
+    });
+    connect(pending->engine.get(), &gst::Engine::PrepareFailed, this,
+            [weak](const QString& message) {
+                if (const auto open = weak.lock()) {
+                    open->Answer(PendingOpen::Outcome::Failed, message);
+                }
+            });
+    pendingOpen_ = pending;
+    const QPointer<TMediaPlayer> device(this);
+    {
+        // The window goes on while the engine works: every handler may run in here, this
+        // device's own commands and opens among them (see the header).
+        QEventLoop loop;
+        pending->loop = &loop;
+        loop.exec();
+        pending->loop = nullptr;
     }
+    if (!device) {
+        throw EMCIOpenSuperseded(); // destroyed meanwhile: nothing of it may be touched
+    }
+    if (pending->outcome == PendingOpen::Outcome::Preparing) {
+        // The loop ended without an answer: the program is quitting, and the open goes too.
+        SupersedeOpen();
+    }
+    switch (pending->outcome) {
+    case PendingOpen::Outcome::Superseded:
+        throw EMCIOpenSuperseded();
+    case PendingOpen::Outcome::Cancelled:
+        throw EMCIDeviceError("The open was cancelled");
+    case PendingOpen::Outcome::Failed:
+        pendingOpen_.reset();
+        throw EMCIDeviceError(pending->message.toStdString());
+    case PendingOpen::Outcome::Preparing:
+    case PendingOpen::Outcome::Prepared:
+        break;
+    }
+    pendingOpen_.reset();
+    TakeEngine(std::move(pending->engine), path);
+}
+
+void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString& path) {
     const gst::MediaInfo& info = engine->Info();
-    isAvi_ = IsAviFileName(fileName_);
+    isAvi_ = IsAviFileName(path);
     hasVideo_ = info.hasVideo;
     naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
     durationNs_ = info.durationNs;
@@ -80,6 +156,7 @@ void TMediaPlayer::Open() {
     positionFollowsFrames_ = true;
     holdPicture_ = false;
     inDisplay_ = false;
+    // Positions set while the file was being prepared belong to no play of it.
     startPos_.reset();
     endPos_.reset();
     awaitedRequestId_ = 0;
@@ -127,7 +204,27 @@ void TMediaPlayer::Open() {
     }
 }
 
+std::optional<double> TMediaPlayer::OpenProgress() const {
+    if (!pendingOpen_ || !pendingOpen_->engine) {
+        return std::nullopt;
+    }
+    return pendingOpen_->engine->PrepareProgress();
+}
+
+void TMediaPlayer::CancelOpen() {
+    if (const std::shared_ptr<PendingOpen> pending = std::move(pendingOpen_)) {
+        pending->GiveUp(PendingOpen::Outcome::Cancelled);
+    }
+}
+
+void TMediaPlayer::SupersedeOpen() {
+    if (const std::shared_ptr<PendingOpen> pending = std::move(pendingOpen_)) {
+        pending->GiveUp(PendingOpen::Outcome::Superseded);
+    }
+}
+
 void TMediaPlayer::Close() {
+    SupersedeOpen();
     if (!engine_) {
         return;
     }
@@ -182,6 +279,9 @@ std::int64_t TMediaPlayer::SeekTimeNs(std::int32_t position) const {
 }
 
 void TMediaPlayer::Play() {
+    if (IsOpening()) {
+        return; // a command from before the file is ready would act on nothing
+    }
     RequireOpen();
     const std::int32_t from = startPos_.value_or(position_);
     const std::int32_t to = endPos_.value_or(length_);
@@ -229,6 +329,9 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
 }
 
 void TMediaPlayer::Resume() {
+    if (IsOpening()) {
+        return;
+    }
     RequireOpen();
     if (mode_ == Mode::Stopped) {
         Play();
@@ -243,6 +346,9 @@ void TMediaPlayer::Resume() {
 }
 
 void TMediaPlayer::Pause() {
+    if (IsOpening()) {
+        return;
+    }
     RequireOpen();
     if (mode_ == Mode::Playing) {
         mode_ = Mode::Paused;
@@ -256,6 +362,9 @@ void TMediaPlayer::Pause() {
 }
 
 void TMediaPlayer::Stop() {
+    if (IsOpening()) {
+        return;
+    }
     RequireOpen();
     EndNotice(nvAborted);
     mode_ = Mode::Stopped;
@@ -264,6 +373,9 @@ void TMediaPlayer::Stop() {
 }
 
 void TMediaPlayer::Seek(std::int32_t n) {
+    if (IsOpening()) {
+        return;
+    }
     RequireOpen();
     n = std::clamp(n, 0, length_);
     EndNotice(nvAborted);

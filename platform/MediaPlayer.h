@@ -52,9 +52,22 @@ public:
     }
 
     // open: closes an open device first, attaches a remembered display if the file has video,
-    // notes the natural size, does not play. Waits until the file is ready (at most 10 s).
-    // Only an absolute path to an existing regular file is accepted.
+    // notes the natural size, does not play. Only an absolute path to an existing regular
+    // file is accepted.
+    //
+    // Returns once the engine has prepared the file, however long that takes; meanwhile the
+    // event loop runs, so the window paints and answers. While the open prepares, the device
+    // counts as closed and ignores play, resume, pause, stop and seek. A later Open, a Close
+    // or the device's destruction supersedes it: it throws EMCIOpenSuperseded, and its
+    // caller must not touch the device (or, after a destruction, anything) again. CancelOpen
+    // makes it fail like any failed open.
     void Open();
+    // Whether an Open is preparing its file.
+    bool IsOpening() const { return pendingOpen_ != nullptr; }
+    // How far into its file the preparing open has read (0 to 1), when that is known.
+    std::optional<double> OpenProgress() const;
+    // Gives up the preparing open: it throws EMCIDeviceError. Nothing when none prepares.
+    void CancelOpen();
     // close: nothing when closed; keeps Display.
     void Close();
     bool IsOpen() const;
@@ -93,6 +106,9 @@ public:
 
     bool HasVideo() const;
     QSize NaturalSize() const;
+    // The decoded frame the device shows now, at its natural size: null without an open
+    // device with video, or before its first picture.
+    QImage FrameOnScreen() const;
 
     // The notice value of the latest notice (nvSuccessful ... nvFailure). Every play and
     // resume gets exactly one notice: successful at its end, superseded by a later play or
@@ -107,8 +123,12 @@ signals:
 
 private:
     enum class Mode { Stopped, Playing, Paused };
+    struct PendingOpen;
 
     void RequireOpen() const;
+    // Ends the preparing open (if any) as superseded and drops its engine.
+    void SupersedeOpen();
+    void TakeEngine(std::unique_ptr<gst::Engine> engine, const QString& path);
     void StartPlay(std::int32_t from, std::int32_t to);
     // Ends the outstanding notice (if any) with `value`.
     void EndNotice(TMPNotifyValues value);
@@ -130,6 +150,9 @@ private:
     int notifyValue_ = 0;
     std::unique_ptr<gst::Engine> engine_;
     std::uint64_t openSerial_ = 0;
+    // The open whose file is being prepared; shared with that Open's own frame, which outlives
+    // the device when the device is destroyed during the open.
+    std::shared_ptr<PendingOpen> pendingOpen_;
 
     // The device's own state, so status calls answer at once.
     Mode mode_ = Mode::Stopped;

@@ -49,6 +49,10 @@ QSize TMediaPlayer::NaturalSize() const {
     return engine_ ? naturalSize_ : QSize();
 }
 
+QImage TMediaPlayer::FrameOnScreen() const {
+    return engine_ && hasVideo_ ? lastFrame_ : QImage();
+}
+
 void TMediaPlayer::AttachSurface() {
     if (surface_ && surface_->parentWidget() != display_) {
         delete surface_.data();

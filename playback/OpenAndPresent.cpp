@@ -5,6 +5,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
+#include "playback/OpeningIndication.h"
 #include "playback/PlaybackRules.h"
 #include "shell/Rvdeck.h"
 
@@ -17,15 +18,32 @@ namespace {
 // Where the picture sits in PanelVideo's client area; zero size means natural size.
 constexpr QRect kPictureRect(3, 3, 0, 0);
 
+// The room PanelVideo has in PanelBottom, from the controls' places: inside PanelBottom's
+// single border, from PanelVideo's top down to Panel8.
+PictureRoom PictureRoomOf(const TFormLauncher& form) {
+    const TPanel& bottom = *form.PanelBottom;
+    return {bottom.width(), bottom.width() - 2 * bottom.ClientOffset(),
+            ClientTop(form.Panel8) - ClientTop(form.PanelVideo)};
+}
+
 void PresentOpened(TFormLauncher& form) {
     TMediaPlayer& device = *form.MediaPlayer1;
-    device.Open();
+    {
+        // The window runs on while the file is prepared; see TMediaPlayer::Open.
+        const OpeningIndication opening(device, form, *form.PanelBottom);
+        device.Open();
+    }
+    // A stop or a frame step while the file was prepared may have changed what the open armed.
+    form.ArmTransport();
     form.Slider1->SetMaximum(SliderMaximumForLength(device.Length()));
     form.AttachPicture();
-    // Without a picture the device reports no rectangle, and the one put stays: 0 x 0.
+    // Without a picture the device reports no rectangle, and the one put stays: 0 x 0. A
+    // picture in the driver's window reports its natural size; PanelVideo still stays in the
+    // room a picture of that size would be fitted to.
     const QRect picture = device.DisplayRect().value_or(kPictureRect);
-    form.PanelVideo->resize(form.PanelVideo->width(), picture.height() + 7);
-    form.PanelVideo->resize(picture.width() + 7, form.PanelVideo->height());
+    const QSize shown = FitPicture(picture.size(), PictureRoomOf(form));
+    form.PanelVideo->resize(form.PanelVideo->width(), shown.height() + 7);
+    form.PanelVideo->resize(shown.width() + 7, form.PanelVideo->height());
     SetClientLeft(form.PanelVideo,
                   CenteredLeft(form.PanelBottom->width(), form.PanelVideo->width()));
     form.Timer1->start();
@@ -51,8 +69,16 @@ void TFormLauncher::AttachPicture() {
     // other file plays in the panel.
     if (!ButtonFullScreen->isChecked() || !IsAviFile(MediaPlayer1->FileName())) {
         MediaPlayer1->SetDisplay(PanelVideo);
-        MediaPlayer1->SetDisplayRect(
-            kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset()));
+        const QRect put =
+            kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset());
+        MediaPlayer1->SetDisplayRect(put);
+        // A picture too large for the room is shown scaled down to fit it, aspect kept.
+        if (const std::optional<QRect> natural = MediaPlayer1->DisplayRect()) {
+            const QSize shown = FitPicture(natural->size(), PictureRoomOf(*this));
+            if (shown != natural->size()) {
+                MediaPlayer1->SetDisplayRect(QRect(put.topLeft(), shown));
+            }
+        }
     } else {
         MediaPlayer1->SetDisplay(nullptr);
     }
@@ -69,6 +95,9 @@ void TFormLauncher::OpenAndPresentStored(const QString& path) {
     try {
         MediaPlayer1->SetFileName(path);
         PresentOpened(*this);
+    } catch (const EMCIOpenSuperseded&) {
+        // Another open, a close or the window's end took over while the file was prepared:
+        // the device is theirs now, and this window may be gone. Nothing more to do.
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }
@@ -86,6 +115,8 @@ void TFormLauncher::OpenAndPresentSelected() {
         Slider1->setEnabled(true);
         Slider1->SetValue(0);
         PresentOpened(*this);
+    } catch (const EMCIOpenSuperseded&) {
+        // As above: superseded while preparing, so this open ends here, quietly.
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Small rules of opening and presenting a video: the AVI test, the frame step, centring the
 // picture panel and the slider's scale of five position units per slider unit.
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +18,21 @@ std::int32_t FrameStep(const QString& path);
 // Left edge that centres a child of `innerWidth` in a parent of `outerWidth`: the difference
 // halved with truncation toward zero; negative when the child is wider.
 int CenteredLeft(int outerWidth, int innerWidth);
+
+// The room PanelVideo has inside PanelBottom: PanelBottom's outer width (PanelVideo is centred
+// on it), the width of its client area (inside the single border) and the height from
+// PanelVideo's top down to Panel8's top.
+struct PictureRoom {
+    int outerWidth = 0;
+    int clientWidth = 0;
+    int height = 0;
+};
+
+// The size the picture is shown at. When PanelVideo around it (the picture + 7), centred as
+// CenteredLeft places it, lies inside the room, that is the natural size, unchanged. A larger
+// picture gets the largest size, aspect kept, for which it does (never below 1 x 1). A
+// picture with no area (no video) stays as it is.
+QSize FitPicture(QSize natural, const PictureRoom& room);
 
 // The slider's maximum for a medium of `length` position units: length div 5, capped at the
 // slider's 32767 for long media; a negative length gives 0.

@@ -3,6 +3,7 @@
 #include "browser/DirectoryListBox.h"
 #include "browser/DriveComboBox.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderScan.h"
 #include "controls/Slider.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
@@ -10,6 +11,7 @@
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
 #include "playback/DisplayMode.h"
+#include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
 #include <QAbstractButton>
@@ -48,7 +50,11 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(75);
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Enter file to save BMP as"));
+    // The home folder from the start: a dialog made without one starts reading the current
+    // directory in the background, which in a folder of many thousand files costs the window
+    // seconds of stalls and a hundred megabytes, though the dialog never shows that folder.
+    SaveDialog1 =
+        new QFileDialog(this, QStringLiteral("Enter file to save BMP as"), QDir::homePath());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -58,7 +64,9 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     SaveDialog1->setDirectory(QDir::homePath());
 
     resize(640, 480);
+    setAcceptDrops(true); // a video dropped from a file manager plays (OpenFromOutside.cpp)
     ConnectHandlers();
+    AttachPositionReadout(*this);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -90,7 +98,7 @@ void TFormLauncher::FormCreate() {
     MediaPlayer1->SetDeviceType(TMediaPlayer::dtAutoSelect);
     DisplayModeStartup();
     LoadSlotCaptions();
-    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(QDir::currentPath()));
+    DirectoryListBox1->SetDirectory(places_.startDirectory.value_or(CurrentDirectoryPath()));
 }
 
 void TFormLauncher::ButtonQuitClick() {

@@ -21,6 +21,8 @@
 
 class QFileDialog;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 
 namespace reelvane {
@@ -204,8 +206,15 @@ public:
     void ButtonPlayNextClick();
     void Button14Click();
 
+    // A video handed over from outside (named on the command line, or dropped on the window):
+    // the browser goes to its folder, highlights it and plays it as "Play Selected" does. A
+    // folder is only browsed to; a file the browser does not list is not played.
+    void OpenFromOutside(const QString& path);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenu();

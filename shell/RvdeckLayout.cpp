@@ -198,6 +198,7 @@ void TFormLauncher::BuildTransport() {
         MakeButton(Panel5, "BitBtnSaveAsBMP", {7, 48, 95, 25}, QStringLiteral("Save BMP"));
     BitBtnSaveAsBMP->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     BitBtnSaveAsBMP->setIcon(SaveGlyph());
+    BitBtnSaveAsBMP->setIconSize(QSize(14, 14)); // the glyph's own size, at every screen scale
     BitBtnSaveAsBMP->setToolTip(QStringLiteral("Save the displayed freeze frame as a BMP file"));
     BitBtnSaveAsBMP->setEnabled(false);
 }

@@ -141,7 +141,8 @@ struct Figures {
     std::vector<double> device, bare;
 };
 
-// How long the GUI thread is held by the device's own calls.
+// How long the device's own calls take (all but Open, which runs the event loop, hold the GUI
+// thread that long).
 struct Blocking {
     std::vector<double> open, seek, close, reopen;
 };
@@ -359,7 +360,9 @@ int main(int argc, char** argv) {
                 "device: TMediaPlayer (worker thread, hand-off, stale-frame check, video surface)\n"
                 "bare:   decodebin ! videoconvert ! appsink, sample as QImage posted to the GUI\n"
                 "        thread and painted by a plain widget\n"
-                "ratio = device / bare; \"GUI held\": the device call's own time, median\n",
+                "ratio = device / bare; \"GUI held\": the device call's own time, median;\n"
+                "Open() runs the event loop while the file is prepared, so its time holds\n"
+                "nothing (responsiveness_bench measures the stalls)\n",
                 std::max(repetitions, kMinOpens), kMinSamples);
     std::printf("%-16s %-24s %10s %10s %8s %6s\n", "clip", "operation", "device", "bare", "ratio",
                 "runs");
@@ -374,7 +377,7 @@ int main(int argc, char** argv) {
         Print(clip, "open -> first frame", open);
         Print(clip, "seek -> frame", seek);
         Print(clip, "frame step back", step);
-        PrintHeld(clip, "GUI held by Open()", blocking.open);
+        PrintHeld(clip, "Open() returns after", blocking.open);
         PrintHeld(clip, "GUI held by Seek()", blocking.seek);
         PrintHeld(clip, "GUI held by Close()", blocking.close);
         PrintHeld(clip, "Open() after Close()", blocking.reopen);

@@ -7,6 +7,7 @@
 // Prints medians, 90th percentiles and the launcher / device ratio of the medians.
 //
 //   build/bench/playback/playback_bench [rounds]
+#include "bench/BenchPlatform.h"
 #include "browser/FileListBox.h"
 #include "controls/Slider.h"
 #include "platform/Look.h"
@@ -125,10 +126,7 @@ QString ClipsDir() {
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-    setenv("QT_SCALE_FACTOR", "1", 0);
-    setenv("QT_FONT_DPI", "96", 0);
+    bench::PinBenchPlatform();
     QApplication app(argc, argv);
     ApplyClassicLook(app);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 100;

@@ -56,6 +56,8 @@ void DriverWindow::paintEvent(QPaintEvent*) {
     for (const QRect& band : around) {
         painter.fillRect(band, Qt::black);
     }
+    // Full screen a small picture is enlarged many times: smoothly, not in blocks.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame_);
 }
 

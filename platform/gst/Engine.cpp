@@ -9,6 +9,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -108,7 +109,10 @@ GstPadProbeReturn Engine::Impl::OnFlush(GstPad*, GstPadProbeInfo* info, gpointer
 GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+    // While the file is prepared the worker waits for the pipeline's preroll as well.
+    const bool prerolled = type == GST_MESSAGE_ASYNC_DONE && impl->preparing.load() &&
+                           GST_MESSAGE_SRC(message) == GST_OBJECT(impl->pipeline);
+    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR || prerolled) {
         std::lock_guard lock(impl->mutex);
         impl->messages.push_back(message);
         impl->wake.notify_one();
@@ -116,6 +120,18 @@ GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointe
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
+}
+
+GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    if (!impl->preparing.load()) {
+        return GST_PAD_PROBE_REMOVE; // only the preparation's reading is of interest
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer != nullptr && GST_BUFFER_OFFSET_IS_VALID(buffer)) {
+        impl->readEnd.store(std::int64_t(GST_BUFFER_OFFSET(buffer) + gst_buffer_get_size(buffer)));
+    }
+    return GST_PAD_PROBE_OK;
 }
 
 void Engine::Impl::Deliver(GstSample* sample) {
@@ -157,6 +173,10 @@ void Engine::Impl::Build(const QString& path) {
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
+    this->source = source;
+    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
+    gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
+    gst_object_unref(sourcePad);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
 }
@@ -210,32 +230,47 @@ void Engine::Impl::TearDown() {
     }
 }
 
-void Engine::Impl::Preroll(std::chrono::milliseconds timeout) {
-    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_SUCCESS) {
+void Engine::Impl::Preroll() {
+    {
+        std::lock_guard lock(mutex);
+        if (quit) {
+            throw Abandoned{}; // given up already: no need to start
+        }
+    }
+    const GstStateChangeReturn change = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    gint64 size = 0;
+    if (gst_element_query_duration(source, GST_FORMAT_BYTES, &size)) {
+        fileSize.store(size);
+    }
+    if (change == GST_STATE_CHANGE_SUCCESS || change == GST_STATE_CHANGE_NO_PREROLL) {
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex);
+    if (change == GST_STATE_CHANGE_FAILURE) {
+        // The element that failed has posted its error already, if it has one.
+        for (GstMessage* message : messages) {
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+                throw std::runtime_error(ErrorText(message).toStdString());
+            }
+        }
+        throw std::runtime_error("The media engine cannot open the file");
+    }
     while (true) {
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) {
-            throw std::runtime_error("The media engine did not get the file ready in time");
+        wake.wait(lock, [this] { return quit || !messages.empty(); });
+        if (quit) {
+            throw Abandoned{};
         }
-        const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        GstMessage* message = gst_bus_timed_pop_filtered(
-            bus, GstClockTime(leftNs),
-            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS));
-        if (message == nullptr) {
-            continue;
-        }
+        GstMessage* message = messages.front();
+        messages.pop_front();
         const GstMessageType type = GST_MESSAGE_TYPE(message);
-        const bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
         if (type == GST_MESSAGE_ERROR) {
             const QString text = ErrorText(message);
             gst_message_unref(message);
             throw std::runtime_error(text.toStdString());
         }
         gst_message_unref(message);
-        if (type == GST_MESSAGE_EOS || fromPipeline) {
+        // The pipeline's preroll, or the end of a file that has nothing to preroll.
+        if (type == GST_MESSAGE_ASYNC_DONE || type == GST_MESSAGE_EOS) {
             return;
         }
     }
@@ -270,28 +305,52 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     gst_object_unref(pad);
 }
 
-Engine::Engine(const QString& path, std::chrono::milliseconds timeout)
-    : impl_(std::make_unique<Impl>()) {
+void Engine::Impl::Prepare(const QString& path, std::uint64_t teardownMark) {
     EnsureInitialised();
-    impl_->owner = this;
+    Build(path);
+    // The bus is heard from the start, so no message falls between preroll and play.
+    gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, this, nullptr);
+    // A pipeline closed just before may still be stopping: its sinks let go of their
+    // devices before this one's take them.
+    WaitForTeardownsBefore(teardownMark);
+    Preroll();
+    ReadInfo(info);
+}
+
+void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
     try {
-        impl_->Build(path);
-        // A pipeline closed just before may still be stopping: its sinks let go of their
-        // devices before this one's take them.
-        if (!WaitForTeardowns(timeout)) {
-            throw std::runtime_error("The media engine did not get the file ready in time");
-        }
-        impl_->Preroll(timeout);
-        impl_->ReadInfo(info_);
-    } catch (...) {
-        impl_->TearDown();
-        throw;
+        Prepare(path, teardownMark);
+    } catch (const Abandoned&) {
+        return; // the engine is gone; its teardown stops the pipeline
+    } catch (const std::exception& error) {
+        const QString message = QString::fromUtf8(error.what());
+        TellOwner([&](Engine* engine) { emit engine->PrepareFailed(message); });
+        return;
     }
-    // From now on the worker hears the bus; what preroll left there is of no use.
-    gst_bus_set_flushing(impl_->bus, TRUE);
-    gst_bus_set_flushing(impl_->bus, FALSE);
-    gst_bus_set_sync_handler(impl_->bus, &Impl::OnBusMessage, impl_.get(), nullptr);
-    impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+    {
+        // What preroll left behind (its end, later state messages) is of no use to the
+        // requests; an end or an error after it still counts.
+        std::lock_guard lock(mutex);
+        preparing.store(false);
+        std::erase_if(messages, [](GstMessage* message) {
+            const GstMessageType type = GST_MESSAGE_TYPE(message);
+            if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+                return false;
+            }
+            gst_message_unref(message);
+            return true;
+        });
+    }
+    TellOwner([](Engine* engine) { emit engine->Prepared(); });
+    Run();
+}
+
+Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+    // Taken here, before this engine's own teardown can be handed over.
+    const std::uint64_t teardownMark = TeardownMark();
+    impl_->worker =
+        std::thread([impl = impl_.get(), path, teardownMark] { impl->Work(path, teardownMark); });
 }
 
 Engine::~Engine() {
@@ -305,6 +364,18 @@ Engine::~Engine() {
         impl->TearDown();
         delete impl;
     });
+}
+
+const MediaInfo& Engine::Info() const {
+    return impl_->info;
+}
+
+std::optional<double> Engine::PrepareProgress() const {
+    const std::int64_t size = impl_->fileSize.load();
+    if (size <= 0) {
+        return std::nullopt;
+    }
+    return std::clamp(double(impl_->readEnd.load()) / double(size), 0.0, 1.0);
 }
 
 std::optional<Frame> Engine::TakeFrame() {

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,12 +48,17 @@ struct SeekRequest {
 class Engine : public QObject {
     Q_OBJECT
 public:
-    // Builds the pipeline for a local file and waits until it has prerolled. Throws
-    // std::runtime_error with the engine's message when that fails or takes too long.
-    Engine(const QString& path, std::chrono::milliseconds timeout);
+    // Starts preparing a local file and returns at once: the engine's own thread builds the
+    // pipeline and prerolls it, however long that takes, then emits Prepared or
+    // PrepareFailed (with the engine's message). Destroying the engine abandons a
+    // preparation under way.
+    explicit Engine(const QString& path);
     ~Engine() override;
 
-    const MediaInfo& Info() const { return info_; }
+    // What the file holds; valid once Prepared has been emitted.
+    const MediaInfo& Info() const;
+    // How far into the file the preparation has read, 0 to 1, once the file's size is known.
+    std::optional<double> PrepareProgress() const;
 
     // Asks the worker for an optional seek followed by running (playing) or holding still.
     // Returns at once. Requests not yet carried out are replaced: the newest wins, and a seek
@@ -67,6 +71,10 @@ public:
     std::optional<std::int64_t> QueryPositionNs() const;
 
 signals:
+    // The file is prerolled: Info holds what it has, and requests are carried out.
+    void Prepared();
+    // The file cannot be played; nothing else follows.
+    void PrepareFailed(const QString& message);
     // Emitted from the streaming thread when a frame waits in TakeFrame (once until taken).
     void FrameReady();
     // Request `id` (and every earlier one) has been carried out; frames from before it have
@@ -80,7 +88,6 @@ signals:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    MediaInfo info_;
 };
 
 } // namespace reelvane::gst

@@ -20,6 +20,7 @@ struct Engine::Impl {
     std::mutex ownerMutex;
     Engine* owner = nullptr;
     GstElement* pipeline = nullptr;
+    GstElement* source = nullptr;
     GstBus* bus = nullptr;
     // The video branch, made and linked with the pipeline and held here; it joins the
     // pipeline when the first video stream appears (a branch without a stream would keep the
@@ -29,6 +30,14 @@ struct Engine::Impl {
     std::mutex elementsMutex;
     GstElement* appsink = nullptr; // videoSink once a video stream feeds it
     std::atomic<std::uint64_t> flushEpoch{0};
+
+    // Written by the worker while it prepares; read by the engine once Prepared is out.
+    MediaInfo info;
+    // Until preroll ends the bus's preroll messages go to the worker too, and the source
+    // counts how far into the file it has been read.
+    std::atomic<bool> preparing{true};
+    std::atomic<std::int64_t> readEnd{0};
+    std::atomic<std::int64_t> fileSize{0};
 
     std::mutex frameMutex;
     std::optional<Frame> frame;
@@ -49,6 +58,9 @@ struct Engine::Impl {
     guint32 playSeqnum = GST_SEQNUM_INVALID;
     std::uint64_t playId = 0;
 
+    // The worker's whole life: prepare the file, tell the engine, then carry out requests.
+    void Work(const QString& path, std::uint64_t teardownMark);
+    void Prepare(const QString& path, std::uint64_t teardownMark);
     void Build(const QString& path);
     void BuildVideoBranch();
     // Stops the worker and the pipeline and releases them; runs after the engine is gone.
@@ -60,19 +72,25 @@ struct Engine::Impl {
             tell(owner);
         }
     }
-    void Preroll(std::chrono::milliseconds timeout);
+    // Sets the pipeline paused and waits for its preroll; throws the engine's message on
+    // failure and Abandoned when the engine goes first.
+    void Preroll();
     void ReadInfo(MediaInfo& info);
     void Run();
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
     void Handle(GstMessage* message);
     void Deliver(GstSample* sample);
 
+    static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };
+
+// Thrown inside the worker when the engine was destroyed while the file was being prepared.
+struct Abandoned {};
 
 // The engine's message for an error message of the bus.
 QString ErrorText(GstMessage* message);

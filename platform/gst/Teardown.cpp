@@ -39,6 +39,16 @@ public:
         return wake_.wait_for(lock, timeout, [&] { return done_ >= target; });
     }
 
+    std::uint64_t Mark() {
+        std::lock_guard lock(mutex_);
+        return queued_;
+    }
+
+    void WaitUpTo(std::uint64_t mark) {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return done_ >= mark; });
+    }
+
 private:
     void Run() {
         std::unique_lock lock(mutex_);
@@ -80,6 +90,14 @@ void TearDownLater(std::function<void()> work) {
 
 bool WaitForTeardowns(std::chrono::milliseconds timeout) {
     return Instance().WaitIdle(timeout);
+}
+
+std::uint64_t TeardownMark() {
+    return Instance().Mark();
+}
+
+void WaitForTeardownsBefore(std::uint64_t mark) {
+    Instance().WaitUpTo(mark);
 }
 
 } // namespace reelvane::gst

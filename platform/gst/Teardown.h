@@ -3,6 +3,7 @@
 // device does not hold its caller while the streaming threads stop and the decoders free
 // their buffers.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace reelvane::gst {
@@ -13,5 +14,11 @@ void TearDownLater(std::function<void()> work);
 // Waits until every teardown handed over so far has finished; false when `timeout` passed
 // first.
 bool WaitForTeardowns(std::chrono::milliseconds timeout);
+
+// A mark of the teardowns handed over so far, for WaitForTeardownsBefore.
+std::uint64_t TeardownMark();
+// Waits until the teardowns handed over before `mark` was taken have finished. Teardowns
+// handed over later (the waiting pipeline's own among them) are not waited for.
+void WaitForTeardownsBefore(std::uint64_t mark);
 
 } // namespace reelvane::gst

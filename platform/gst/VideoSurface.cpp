@@ -20,9 +20,12 @@ void VideoSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (frame_.isNull()) {
         painter.fillRect(rect(), Qt::black);
-    } else if (frame_.size() == size()) {
-        painter.drawImage(0, 0, frame_);
+    } else if (frame_.size() == size() && devicePixelRatioF() == 1.0) {
+        painter.drawImage(0, 0, frame_); // pixel for pixel
     } else {
+        // A picture fitted to the panel, or enlarged on a scaled screen, is scaled smoothly,
+        // not by repeating pixels.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), frame_);
     }
 }

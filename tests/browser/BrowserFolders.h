@@ -1,5 +1,7 @@
 #pragma once
 // Building real folders for the browser tests.
+#include "platform/FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -7,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 // Readable test failures for names and name lists.
@@ -16,18 +20,27 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace reelvane::test {
 
-// Creates empty files and folders under `root`; names ending in "/" are folders.
+// Creates empty files and folders under `root`; names ending in "/" are folders. Names are
+// paths as platform/FileNames.h keeps them, so a name may carry bytes that are not UTF-8.
 inline void MakeEntries(const QString& root, const QStringList& names) {
+    namespace fs = std::filesystem;
     for (const QString& name : names) {
-        const QString path = root + QLatin1Char('/') + name;
+        const fs::path path = reelvane::FsPath(root + QLatin1Char('/') + name);
+        std::error_code error;
         if (name.endsWith(QLatin1Char('/'))) {
-            ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString();
+            fs::create_directories(path, error);
+            ASSERT_TRUE(fs::is_directory(path)) << path;
         } else {
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+            fs::create_directories(path.parent_path(), error);
+            std::ofstream file(path);
+            ASSERT_TRUE(file.is_open()) << path;
         }
     }
+}
+
+// A name given as the file system's bytes, e.g. Latin1("caf\xE9.avi").
+inline QString Latin1(const char* bytes) {
+    return reelvane::PathFromBytes(QByteArray(bytes));
 }
 
 } // namespace reelvane::test

@@ -1,11 +1,14 @@
 // Playing from the browser: the selected, next and previous videos of the file list.
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
+#include "platform/FileNames.h"
 #include "platform/MediaPlayer.h"
 #include "support/LauncherFixture.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <filesystem>
 
 namespace reelvane::test {
 namespace {
@@ -96,6 +99,21 @@ TEST_F(BrowserPlayTest, AFileDeletedAfterListingGivesTheTwoOpenFailureBoxes) {
     ASSERT_EQ(answerer.Texts().size(), 2);
     EXPECT_TRUE(answerer.Texts()[1].startsWith(QStringLiteral("........... Or, the video")));
     EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
+}
+
+TEST_F(BrowserPlayTest, ANameThatIsNotUtf8IsListedReadablyAndSelectedWithItsBytes) {
+    // "bé.avi" written in Latin-1, as old disks and archives have it.
+    const QString name = PathFromBytes(QByteArray("b\xE9.avi"));
+    std::filesystem::copy_file(FsPath(ClipPath(QStringLiteral("mjpeg.avi"))),
+                               FsPath(VideosPath(name)));
+    TFormLauncher& launcher = MakeForm();
+    ASSERT_EQ(launcher.ListBoxVideos->Count(), 4);
+    EXPECT_EQ(launcher.ListBoxVideos->model()->index(2, 0).data().toString(),
+              QString::fromUtf8("bé.avi"));
+
+    launcher.ListBoxVideos->SetItemIndex(2);
+    EXPECT_EQ(PathToBytes(launcher.SelectedVideoPath()),
+              PathToBytes(videosDir.path()) + QByteArray("/b\xE9.avi"));
 }
 
 } // namespace

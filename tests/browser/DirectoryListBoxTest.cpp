@@ -1,10 +1,13 @@
 #include "browser/DirectoryListBox.h"
 #include "BrowserFolders.h"
 #include "browser/FileListBox.h"
+#include "platform/FileNames.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace reelvane;
 using reelvane::test::MakeEntries;
@@ -135,4 +138,43 @@ TEST_F(DirectoryListBoxTest, PathsOffEveryVolumeStartAtTheRoot) {
     EXPECT_EQ(rows.first(), "/|0|/");
     EXPECT_TRUE(
         rows.contains(root.section('/', -1) + "|" + QString::number(root.count('/')) + "|" + root));
+}
+
+TEST_F(DirectoryListBoxTest, FolderNamesThatAreNotUtf8ShowReadablyAndOpen) {
+    const QString videos = reelvane::test::Latin1("Vid\xE9os");
+    const QString cafe = reelvane::test::Latin1("caf\xE9.avi");
+    MakeEntries(root, {"Movies/" + videos + "/" + cafe});
+    dirs.Update();
+    dirs.show();
+    ASSERT_NE(Row(QString::fromUtf8("Vidéos")), nullptr) << "listed as it reads";
+
+    DoubleClick(QString::fromUtf8("Vidéos"));
+    const QString opened = root + "/Movies/" + videos;
+    EXPECT_EQ(PathToBytes(dirs.Directory()), PathToBytes(opened));
+    EXPECT_EQ(Rows().last(), QString::fromUtf8("Vidéos|2|") + opened);
+    EXPECT_EQ(FileItems(), QStringList({cafe}));
+
+    // Started in such a folder, the list starts there too.
+    const std::filesystem::path startedIn = std::filesystem::current_path();
+    std::filesystem::current_path(FsPath(opened));
+    TDirectoryListBox startedThere;
+    std::filesystem::current_path(startedIn);
+    EXPECT_EQ(PathToBytes(startedThere.Directory()), PathToBytes(opened));
+}
+
+TEST_F(DirectoryListBoxTest, ALargeFoldersSubfoldersFollowTheChainWhenRead) {
+    dirs.SetLargeFolderLimit(0); // every folder counts as large
+    dirs.Update();
+    // The chain is there at once; the subfolders come from the background read.
+    EXPECT_EQ(dirs.currentItem()->text(), "Movies");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Row("beta") != nullptr; }, 5000));
+    EXPECT_NE(Row("Alpha"), nullptr);
+    EXPECT_EQ(dirs.currentItem()->text(), "Movies");
+
+    // Moving on before an earlier read arrives: its subfolders never show.
+    dirs.SetDirectory(root + "/Movies/Alpha");
+    dirs.SetDirectory(root + "/Movies/beta");
+    QTest::qWait(200);
+    EXPECT_EQ(Row("deep"), nullptr);
+    EXPECT_EQ(dirs.currentItem()->text(), "beta");
 }

@@ -1,6 +1,7 @@
 #include "browser/FileListBox.h"
 #include "BrowserFolders.h"
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +10,10 @@ using namespace reelvane;
 using reelvane::test::MakeEntries;
 
 namespace {
+
+QRect RowRect(const TFileListBox& list, int row) {
+    return list.visualRect(list.model()->index(row, 0));
+}
 
 QStringList Items(const TFileListBox& list) {
     QStringList items;
@@ -34,7 +39,7 @@ protected:
         changes = 0;
     }
 
-    QPoint RowCentre(int row) { return list.visualItemRect(list.item(row)).center(); }
+    QPoint RowCentre(int row) { return RowRect(list, row).center(); }
     void Click(int row) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(row)); }
 
     QTemporaryDir folder;
@@ -78,8 +83,8 @@ TEST(FileListBoxFirstFill, EmptyFolderStillNotifiesAndHasItemHeight16) {
     MakeEntries(folder.path(), {"a.avi", "b.avi"});
     list.SetDirectory(folder.path());
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.visualItemRect(list.item(1)).height(), TFileListBox::ItemHeight);
-    EXPECT_EQ(list.visualItemRect(list.item(1)).top(), 16);
+    EXPECT_EQ(RowRect(list, 1).height(), TFileListBox::ItemHeight);
+    EXPECT_EQ(RowRect(list, 1).top(), 16);
 }
 
 TEST_F(FileListBoxTest, ListsVideosOnlyInNameOrder) {
@@ -167,7 +172,7 @@ TEST_F(FileListBoxTest, UserClicksAndKeysNotifyWhenTheHighlightDiffers) {
 TEST_F(FileListBoxTest, ClicksThatDoNotMoveToAnItemKeepTheHighlight) {
     Click(2);
     ASSERT_EQ(changes, 1);
-    const QPoint below(10, list.visualItemRect(list.item(2)).bottom() + 20);
+    const QPoint below(10, RowRect(list, 2).bottom() + 20);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
     EXPECT_EQ(list.ItemIndex(), 2);
@@ -211,4 +216,61 @@ TEST_F(FileListBoxTest, VanishedFilesAndFoldersNeverFail) {
     list.SetDirectory(folder.path());
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FileListBoxTest, TypingMovesToTheNextNameThatStartsWithIt) {
+    list.setFocus();
+    QTest::keyClicks(&list, "b");
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(FileListBoxNames, NamesThatAreNotUtf8ShowReadablyAndKeepTheirBytes) {
+    QTemporaryDir folder;
+    const QString cafe = reelvane::test::Latin1("caf\xE9.avi");
+    const QString summer = reelvane::test::Latin1("\xE9t\xE9.mov");
+    MakeEntries(folder.path(), {"cafe.avi", cafe, summer});
+    TFileListBox list;
+    list.SetDirectory(folder.path());
+    list.show();
+
+    QStringList shown;
+    for (int row = 0; row < list.Count(); ++row)
+        shown.append(list.model()->index(row, 0).data().toString());
+    EXPECT_EQ(shown, QStringList({"cafe.avi", QString::fromUtf8("café.avi"),
+                                  QString::fromUtf8("été.mov")}));
+    EXPECT_EQ(PathToBytes(list.Item(1)), QByteArray("caf\xE9.avi"));
+    EXPECT_EQ(Items(list), QStringList({"cafe.avi", cafe, summer}));
+
+    // Typing finds a name by how it reads.
+    list.setFocus();
+    QTest::sendKeyEvent(QTest::Click, &list, Qt::Key_Eacute, QString::fromUtf8("é"), {});
+    EXPECT_EQ(list.ItemIndex(), 2);
+}
+
+// A large folder is read off the GUI thread: the list stands empty at once, fills and notifies
+// once when the names arrive, and a later refill's names win over an earlier read still on its
+// way.
+TEST_F(FileListBoxTest, LargeFoldersFillInTheBackgroundAndTheNewestFillWins) {
+    QTemporaryDir second, third;
+    MakeEntries(second.path(), {"two.avi", "one.mov"});
+    MakeEntries(third.path(), {"three.avi"});
+    list.SetLargeFolderLimit(0); // every folder counts as large
+
+    list.SetDirectory(second.path());
+    EXPECT_TRUE(list.IsReading());
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReading(); }, 5000));
+    EXPECT_EQ(Items(list), QStringList({"one.mov", "two.avi"}));
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(changes, 1);
+
+    changes = 0;
+    list.SetDirectory(folder.path());
+    list.SetDirectory(third.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReading(); }, 5000));
+    QTest::qWait(100); // the first read's answer, if it came last, must change nothing
+    EXPECT_EQ(Items(list), QStringList({"three.avi"}));
+    EXPECT_EQ(changes, 1);
 }

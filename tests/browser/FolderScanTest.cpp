@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 using namespace reelvane;
+using reelvane::test::Latin1;
 using reelvane::test::MakeEntries;
 
 TEST(FolderScan, ListsMatchingRegularFilesOnlyInNameOrder) {
@@ -18,15 +19,37 @@ TEST(FolderScan, ListsMatchingRegularFilesOnlyInNameOrder) {
     ASSERT_TRUE(QFile::link(root + "/missing.avi", root + "/broken.avi"));
     ASSERT_TRUE(QFile::link(root + "/sub", root + "/folderlink.mov"));
 
-    EXPECT_EQ(ListMatchingFiles(root, TFileMask("*.avi;*.mov")),
+    EXPECT_EQ(ListMatchingFiles(root, TFileMask("*.avi;*.mov")).Names(),
               QStringList({"a.mov", "b.avi", "c.mov", "D.AVI", "e.Mov", "link.avi"}));
 }
 
 TEST(FolderScan, OrderIgnoresCaseAndFollowsTheLocale) {
     QTemporaryDir dir;
     MakeEntries(dir.path(), {"fig.mov", "été.avi", "Eagle.AVI", "zoo.mov", "Zebra.avi", "ZOO.avi"});
-    EXPECT_EQ(ListMatchingFiles(dir.path(), TFileMask("*.avi;*.mov")),
+    EXPECT_EQ(ListMatchingFiles(dir.path(), TFileMask("*.avi;*.mov")).Names(),
               QStringList({"Eagle.AVI", "été.avi", "fig.mov", "Zebra.avi", "ZOO.avi", "zoo.mov"}));
+}
+
+TEST(FolderScan, NamesThatAreNotUtf8AreListedWithTheirBytes) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString cafe = Latin1("caf\xE9.avi");
+    const QString video = Latin1("Vid\xE9o.MOV");
+    const QString summer = Latin1("\xC9t\xE9");
+    MakeEntries(root, {cafe, "cafe.avi", video, Latin1("notes\xE9.txt"), summer + "/"});
+
+    const TNameList files = ListMatchingFiles(root, TFileMask("*.avi;*.mov"));
+    EXPECT_EQ(files.Names(), QStringList({"cafe.avi", cafe, video}));
+    EXPECT_EQ(files.Bytes(1), QByteArray("caf\xE9.avi"));
+    EXPECT_EQ(files.ReadableName(1), QString::fromUtf8("café.avi"));
+    EXPECT_EQ(ListMatchingFiles(root, TFileMask("caf?.avi")).Names(),
+              QStringList({"cafe.avi", cafe}));
+    EXPECT_EQ(ListSubdirectories(root).Names(), QStringList({summer}));
+
+    // Inside a folder whose own name is not UTF-8.
+    MakeEntries(root, {summer + "/" + cafe});
+    EXPECT_EQ(ListMatchingFiles(root + "/" + summer, TFileMask("*.avi")).Names(),
+              QStringList({cafe}));
 }
 
 TEST(FolderScan, MaskPatterns) {
@@ -61,25 +84,25 @@ TEST(FolderScan, SubfoldersSortedWithoutCaseAndWithoutHiddenOnes) {
     MakeEntries(root, {"beta/", "Alpha/", "Gamma/", ".cache/", "file.avi", "delta.txt"});
     ASSERT_TRUE(QFile::link(root + "/beta", root + "/Cinema"));
     ASSERT_TRUE(QFile::link(root + "/nowhere", root + "/dangling"));
-    EXPECT_EQ(ListSubdirectories(root), QStringList({"Alpha", "beta", "Cinema", "Gamma"}));
+    EXPECT_EQ(ListSubdirectories(root).Names(), QStringList({"Alpha", "beta", "Cinema", "Gamma"}));
 }
 
 TEST(FolderScan, FolderThatCannotBeReadListsNothing) {
     QTemporaryDir dir;
     MakeEntries(dir.path(), {"gone/a.avi", "gone/sub/", "locked/b.avi", "locked/sub/"});
     ASSERT_TRUE(QDir(dir.path() + "/gone").removeRecursively());
-    EXPECT_TRUE(ListMatchingFiles(dir.path() + "/gone", TFileMask("*.avi")).isEmpty());
-    EXPECT_TRUE(ListSubdirectories(dir.path() + "/gone").isEmpty());
-    EXPECT_TRUE(ListMatchingFiles(dir.path() + "/gone/a.avi", TFileMask("*.avi")).isEmpty());
+    EXPECT_TRUE(ListMatchingFiles(dir.path() + "/gone", TFileMask("*.avi")).IsEmpty());
+    EXPECT_TRUE(ListSubdirectories(dir.path() + "/gone").IsEmpty());
+    EXPECT_TRUE(ListMatchingFiles(dir.path() + "/gone/a.avi", TFileMask("*.avi")).IsEmpty());
 
     const QString locked = dir.path() + "/locked";
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
     const bool permissionsBite = geteuid() != 0;
-    const QStringList files = ListMatchingFiles(locked, TFileMask("*.avi"));
-    const QStringList folders = ListSubdirectories(locked);
+    const TNameList files = ListMatchingFiles(locked, TFileMask("*.avi"));
+    const TNameList folders = ListSubdirectories(locked);
     chmod(QFile::encodeName(locked).constData(), 0700);
     if (!permissionsBite)
         GTEST_SKIP() << "running as root: permissions do not keep the folder closed";
-    EXPECT_TRUE(files.isEmpty());
-    EXPECT_TRUE(folders.isEmpty());
+    EXPECT_TRUE(files.IsEmpty());
+    EXPECT_TRUE(folders.IsEmpty());
 }

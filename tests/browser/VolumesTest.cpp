@@ -1,4 +1,5 @@
 #include "browser/Volumes.h"
+#include "platform/FileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,16 @@ TEST(Volumes, VolumeOfTakesTheLongestMountPointAtAFolderBoundary) {
 TEST(Volumes, CaptionShowsNameAndMountPoint) {
     EXPECT_EQ(VolumeCaption({"/", "/"}), "/");
     EXPECT_EQ(VolumeCaption({"/media/cdrom", "MOVIES"}), "MOVIES (/media/cdrom)");
+}
+
+TEST(Volumes, MountPointsThatAreNotUtf8KeepTheirBytes) {
+    // A stick whose folder name was written in Latin-1, with an escaped space.
+    const QByteArray table("28 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                           "42 28 8:17 / /media/cl\xE9\\040usb rw - vfat /dev/sdb1 rw\n");
+    const std::vector<TVolume> volumes = ParseMountInfo(PathFromBytes(table));
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(PathToBytes(volumes[1].MountPoint), QByteArray("/media/cl\xE9 usb"));
+    EXPECT_EQ(VolumeCaption(volumes[1]), QString::fromUtf8("clé usb (/media/clé usb)"));
 }
 
 TEST(Volumes, SystemTableAlwaysHasTheRootFirst) {

@@ -1,6 +1,7 @@
 // "Save BMP" on the real window: what is on screen goes into the file, pixel for pixel.
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
+#include "support/FrameCode.h"
 #include "support/LauncherFixture.h"
 
 #include <QFile>
@@ -171,6 +172,40 @@ TEST_F(CaptureTest, WithNoPictureOpenTheUserIsToldInsteadOfGettingAnEmptyFile) {
     EXPECT_EQ(answerer.Captions(), QStringList(QStringLiteral("Information")));
     EXPECT_TRUE(
         answerer.Texts().value(0).startsWith(QStringLiteral("There is no picture to save")));
+}
+
+TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
+    struct Case {
+        const char* clip;
+        bool fullScreen;
+        QSize natural;
+    };
+    const Case cases[] = {
+        {"vga.avi", false, {640, 480}},  // fitted into the panel
+        {"mjpeg.avi", true, {160, 120}}, // enlarged in the driver's full-screen window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        TFormLauncher& launcher = MakeForm();
+        Click(c.fullScreen ? launcher.ButtonFullScreen : launcher.ButtonWindow);
+        launcher.OpenAndPresentStored(ClipPath(QString::fromLatin1(c.clip)));
+        ASSERT_TRUE(WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5; }));
+        Click(launcher.ButtonStopVideo);
+        QTest::qWait(100);
+        const QImage decoded =
+            launcher.MediaPlayer1->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(decoded.size(), c.natural);
+
+        const QString path = VideosPath(QString::fromLatin1(c.clip) + ".bmp");
+        DialogAnswerer answerer;
+        answerer.Then(SaveAs(path));
+        Click(launcher.BitBtnSaveAsBMP);
+        ASSERT_TRUE(answerer.Done());
+        const QImage saved = QImage::fromData(ReadFile(path), "BMP");
+        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), decoded);
+        EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position());
+        delete form.data();
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #   truncated.avi    the first part of mjpeg.avi
 #   nodecoder.avi    mjpeg.avi with its video fourcc changed to one nothing decodes
 #   playlist.avi     an HLS playlist pointing at a local web address
+#   vga.avi          Motion JPEG at 640x480: taller than the picture panel
+#   wide.avi         Motion JPEG at 720x180: wider than the picture panel
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
 set -euo pipefail
 dir=$1
@@ -63,6 +65,9 @@ mk audio-only.avi -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 -c
 mk h264.mov "${source_args[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -keyint_min 12 \
   -sc_threshold 0 -pix_fmt yuv420p
 mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
+# Larger pictures: the same frames blown up with whole pixels, so the code still reads.
+mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 
 [ -e empty.avi ] || : >empty.avi
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi

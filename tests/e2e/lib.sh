@@ -31,12 +31,25 @@ start_xvfb() { # width height
   fail "Xvfb on $DISPLAY does not answer"
 }
 
-start_program() { # binary, directory to start in
+start_program() { # binary, directory to start in, arguments for the program...
+  local binary=$1 dir=$2
+  shift 2
   export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  (cd "$2" && exec "$1") >"$work/program.log" 2>&1 &
+  (cd "$dir" && exec "$binary" "$@") >"$work/program.log" 2>&1 &
   app_pid=$!
+}
+
+pixel() { # screenshot x y -> "r,g,b"
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# The file list's rows in a screenshot of the main window: the list stands at (496, 208) of
+# the window (under the 21-pixel menu bar), 129 wide, rows of 16 inside its 2-pixel frame.
+# Prints the colour at the right end of row N, clear of the name.
+list_row_colour() { # screenshot row
+  pixel "$1" 615 $((208 + 2 + 16 * $2 + 8))
 }
 
 wait_for_window() { # title -> prints the window id

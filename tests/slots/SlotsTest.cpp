@@ -257,18 +257,23 @@ TEST_F(SlotsTest, SlotsWhoseFileIsGoneAreGreyedAtStartUpAndWhenTheWindowIsActiva
 class SlotsLatin1Test : public SlotsTest {
 protected:
     const QByteArray nameBytes = "caf\xE9.avi";
-    QString MakeLatin1Clip() {
-        const QString path = PathFromBytes(PathToBytes(videosDir.path()) + '/' + nameBytes);
+    const QString path = PathFromBytes(PathToBytes(videosDir.path()) + '/' + nameBytes);
+    void MakeLatin1Clip() {
         EXPECT_TRUE(std::filesystem::copy_file(FsPath(ClipPath(QStringLiteral("mjpeg.avi"))),
                                                FsPath(path)));
-        return path;
+    }
+    // QTemporaryDir removes files through QDir, which cannot name this one.
+    void TearDown() override {
+        SlotsTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove(FsPath(path), error);
     }
 };
 
 // RVDECK.INI as an earlier run left it, with the name's own bytes: the slot shows the name
 // readably, finds the file there, and plays exactly that path.
 TEST_F(SlotsLatin1Test, ASlotReadsTheNamesBytesAndShowsItReadably) {
-    const QString path = MakeLatin1Clip();
+    MakeLatin1Clip();
     WriteFile(Ini(), "[Video4]\nVideo=" + PathToBytes(path) + "\n[Video5]\nVideo=/gone.avi\n");
     TFormLauncher& launcher = MakeForm();
     EXPECT_EQ(launcher.LabelVideo[3]->text(), QStringLiteral("4: café.avi"));
@@ -281,9 +286,9 @@ TEST_F(SlotsLatin1Test, ASlotReadsTheNamesBytesAndShowsItReadably) {
 }
 
 // The whole way: listed in the browser, stored, and played from the slot after a restart.
-// Disabled until the file list lists such names and the media device opens them.
+// Disabled until the media device opens such names (the file list lists them already).
 TEST_F(SlotsLatin1Test, DISABLED_ANameThatIsNotUtf8IsStoredAsItsBytesAndPlaysAgainAfterARestart) {
-    const QString path = MakeLatin1Clip();
+    MakeLatin1Clip();
     {
         TFormLauncher& launcher = MakeForm();
         launcher.ButtonWindow->setChecked(true);
