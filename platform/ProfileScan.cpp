@@ -269,10 +269,10 @@ Placement Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key
 }
 
 SectionIndex::SectionIndex(QByteArrayView text) : text_(text) {
-    // A header line takes at least three bytes ("[]" and a line break); the room reserved and
-    // never touched costs no memory.
-    hashes_.reserve(std::size_t(text.size() / 3 + 2));
-    blocks_.reserve(std::size_t(text.size() / 3 + 2));
+    // Room for a section every 16 bytes, more than a file of slots needs, so the index is
+    // seldom moved while it grows.
+    hashes_.reserve(std::size_t(text.size() / 16 + 16));
+    blocks_.reserve(std::size_t(text.size() / 16 + 16));
     auto add = [&](Span name, qsizetype bodyBegin) {
         hashes_.push_back(NameHash(View(text, name)));
         blocks_.push_back(

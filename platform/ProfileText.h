@@ -13,10 +13,10 @@
 
 namespace reelvane::profile {
 
-// The largest settings file read: half again a file of 200,000 sections (2.7 MB), hundreds of
-// times any file written by hand, and small enough that reading or storing into the largest
-// one takes less than a frame's 16 ms (bench/settings).
-inline constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
+// The largest settings file read: over three times a file of 200,000 slot sections (2.7 MB),
+// a thousand times any file written by hand. Past that a file is no settings file, and
+// reading it would only cost time and memory.
+inline constexpr qint64 kMaxSettingsFileBytes = 8 * 1024 * 1024;
 
 enum class Encoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
 
