@@ -3,39 +3,48 @@
 #include "platform/MediaPlayer.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/MediaUnits.h"
 #include "platform/gst/DriverWindow.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/VideoSurface.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace reelvane {
 
 namespace {
 
+constexpr std::chrono::milliseconds kStallCheckInterval{250};
+
 // The device reads local files only: anything but an absolute path to an existing regular
-// file is refused before the engine sees it.
+// file is refused before the engine sees it. The checks read the name's own bytes.
 void CheckLocalFile(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isAbsolute() || path.contains(QLatin1String("://"))) {
-        throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" +
-                              path.toStdString() + "\"");
+    const std::string shown = ReadableName(path).toStdString();
+    if (path.isEmpty() || !FsPath(path).is_absolute() || path.contains(QLatin1String("://"))) {
+        throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" + shown +
+                              "\"");
     }
-    if (!info.exists()) {
-        throw EMCIDeviceError("The file does not exist: \"" + path.toStdString() + "\"");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(FsPath(path), error);
+    if (!std::filesystem::exists(status)) {
+        throw EMCIDeviceError("The file does not exist: \"" + shown + "\"");
     }
-    if (!info.isFile()) {
-        throw EMCIDeviceError("Not a regular file: \"" + path.toStdString() + "\"");
+    if (!std::filesystem::is_regular_file(status)) {
+        throw EMCIDeviceError("Not a regular file: \"" + shown + "\"");
     }
 }
 
 } // namespace
 
-TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
+TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {
+    stallTimer_.setInterval(kStallCheckInterval);
+    connect(&stallTimer_, &QTimer::timeout, this, &TMediaPlayer::CheckStall);
+}
 
 TMediaPlayer::~TMediaPlayer() {
     Close();
@@ -87,7 +96,12 @@ struct TMediaPlayer::PendingOpen {
 void TMediaPlayer::Open() {
     Close();
     const QString path = fileName_;
-    CheckLocalFile(path);
+    try {
+        CheckLocalFile(path);
+    } catch (const EMCIDeviceError& error) {
+        Log(QStringLiteral("cannot open: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
 
     auto pending = std::make_shared<PendingOpen>();
     pending->engine = std::make_unique<gst::Engine>(path);
@@ -127,6 +141,7 @@ void TMediaPlayer::Open() {
         throw EMCIDeviceError("The open was cancelled");
     case PendingOpen::Outcome::Failed:
         pendingOpen_.reset();
+        Log(QStringLiteral("cannot open: ") + pending->message);
         throw EMCIDeviceError(pending->message.toStdString());
     case PendingOpen::Outcome::Preparing:
     case PendingOpen::Outcome::Prepared:
@@ -138,6 +153,10 @@ void TMediaPlayer::Open() {
 
 void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString& path) {
     const gst::MediaInfo& info = engine->Info();
+    soundProblem_ = info.soundProblem;
+    if (!soundProblem_.isEmpty()) {
+        Log(soundProblem_);
+    }
     isAvi_ = IsAviFileName(path);
     hasVideo_ = info.hasVideo;
     naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
@@ -184,11 +203,12 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
             OnCompleted(playId);
         }
     });
-    connect(raw, &gst::Engine::Failed, this, [this, serial](quint64 playId, const QString&) {
-        if (serial == openSerial_) {
-            OnFailed(playId);
-        }
-    });
+    connect(raw, &gst::Engine::Failed, this,
+            [this, serial](quint64 playId, const QString& message) {
+                if (serial == openSerial_) {
+                    OnFailed(playId, message);
+                }
+            });
     engine_ = std::move(engine);
     // The preroll picture arrived before anyone listened.
     QMetaObject::invokeMethod(
@@ -230,6 +250,7 @@ void TMediaPlayer::Close() {
     }
     EndNotice(nvAborted);
     ++openSerial_;
+    stallTimer_.stop();
     engine_.reset();
     // The picture leaves the display with the device: the next repaint shows no frame.
     delete surface_.data();
@@ -326,6 +347,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
     noticePending_ = true;
     playId_ = id;
     playEnd_ = to;
+    WatchPlay(to > from);
 }
 
 void TMediaPlayer::Resume() {
@@ -343,6 +365,7 @@ void TMediaPlayer::Resume() {
     mode_ = Mode::Playing;
     holdPicture_ = false;
     Send(false, true);
+    WatchPlay(playForward_);
 }
 
 void TMediaPlayer::Pause() {
@@ -358,6 +381,7 @@ void TMediaPlayer::Pause() {
         mode_ = Mode::Playing;
         holdPicture_ = false;
         Send(false, true);
+        WatchPlay(playForward_);
     }
 }
 
@@ -433,11 +457,52 @@ void TMediaPlayer::OnCompleted(std::uint64_t playId) {
     }
 }
 
-void TMediaPlayer::OnFailed(std::uint64_t playId) {
+void TMediaPlayer::OnFailed(std::uint64_t playId, const QString& message) {
+    Log(message);
     mode_ = Mode::Stopped;
     if (noticePending_ && (playId == playId_ || playId == 0)) {
+        failureReason_ = message;
         EndNotice(nvFailure);
     }
+}
+
+void TMediaPlayer::WatchPlay(bool forward) {
+    playForward_ = forward;
+    stallWatch_.Start(StallWatch::Clock::now(), forward);
+    stallTimer_.start();
+}
+
+void TMediaPlayer::CheckStall() {
+    if (!engine_ || mode_ != Mode::Playing || !noticePending_) {
+        stallTimer_.stop();
+        return;
+    }
+    if (!stallWatch_.Stalled(StallWatch::Clock::now(), engine_->Progress())) {
+        return;
+    }
+    QString reason = QStringLiteral("The play stopped making progress: nothing moved for %1 "
+                                    "seconds at position %2.")
+                         .arg(std::chrono::duration<double>(stallWatch_.Bound()).count())
+                         .arg(Position());
+    const QString warning = engine_->LastWarning();
+    if (!warning.isEmpty()) {
+        reason += QStringLiteral(" The media engine's last warning: ") + warning;
+    }
+    FailPlay(reason);
+}
+
+void TMediaPlayer::FailPlay(const QString& reason) {
+    Log(reason);
+    failureReason_ = reason;
+    mode_ = Mode::Stopped;
+    holdPicture_ = true;
+    Send(false, false);
+    EndNotice(nvFailure);
+}
+
+void TMediaPlayer::Log(const QString& problem) const {
+    qWarning("Reelvane: \"%s\": %s", qUtf8Printable(ReadableName(fileName_)),
+             qUtf8Printable(problem));
 }
 
 } // namespace reelvane

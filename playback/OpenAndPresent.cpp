@@ -53,6 +53,13 @@ void PresentOpened(TFormLauncher& form) {
         device.SetEndPos(0);
     }
     device.Play();
+    // A picture whose sound cannot be played plays silently; the user hears why once.
+    if (const QString problem = device.SoundProblem(); !problem.isEmpty()) {
+        ShowInformation(&form,
+                        QStringLiteral("The sound of this video cannot be played. The picture "
+                                       "plays without it."),
+                        ReasonLine(problem));
+    }
 }
 
 } // namespace
@@ -123,15 +130,16 @@ void TFormLauncher::OpenAndPresentSelected() {
 }
 
 void TFormLauncher::ReportOpenFailure(const std::exception& error) {
-    // The boxes give the user the usual advice; the engine's own words go to the log.
-    qWarning("Reelvane: cannot open \"%s\": %s", qUtf8Printable(MediaPlayer1->FileName()),
-             error.what());
+    // The boxes give the usual advice; the engine's own reason stands under the first (the
+    // device has logged it too).
     ShowInformation(
-        this, QStringLiteral(
-                  "ERROR ! You need to install Microsoft Video for Windows before you can play "
-                  "video files. You also need to install QuickTime for Windows before you can "
-                  "play MOV files. You can download these files from Compuserve, AOL, or "
-                  "https://reelvane.example.org."));
+        this,
+        QStringLiteral(
+            "ERROR ! You need to install Microsoft Video for Windows before you can play "
+            "video files. You also need to install QuickTime for Windows before you can "
+            "play MOV files. You can download these files from Compuserve, AOL, or "
+            "https://reelvane.example.org."),
+        ReasonLine(QString::fromUtf8(error.what())));
     ShowInformation(this, QStringLiteral("........... Or, the video has been moved or deleted. "
                                          "Please reselect video! If you get this message again, "
                                          "install Video for Windows and QuickTime."));

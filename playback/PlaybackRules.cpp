@@ -73,4 +73,8 @@ std::int16_t SliderValueForPosition(std::int32_t position) {
     return ClampToSlider(position / kPositionUnitsPerSliderUnit);
 }
 
+QString ReasonLine(const QString& reason) {
+    return QStringLiteral("Reason: ") + reason;
+}
+
 } // namespace reelvane

@@ -44,4 +44,7 @@ std::int32_t SliderValueToPosition(std::int16_t v);
 // The slider value of a device position: position div 5, capped into the 16-bit range.
 std::int16_t SliderValueForPosition(std::int32_t position);
 
+// The line a message box shows under its text to say why: "Reason: " and the device's words.
+QString ReasonLine(const QString& reason);
+
 } // namespace reelvane

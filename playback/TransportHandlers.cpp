@@ -4,6 +4,7 @@
 // usable after a failed open, when the device answers that nothing is open.
 #include "controls/Slider.h"
 #include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
 #include "playback/PlaybackRules.h"
 #include "shell/Rvdeck.h"
 
@@ -100,6 +101,12 @@ void TFormLauncher::MediaPlayer1Notify() {
         // last tick before it.
         Timer1Timer();
         Timer1->stop();
+    } else if (MediaPlayer1->NotifyValue() == TMediaPlayer::nvFailure) {
+        // The device has stopped and logged the reason; the user hears it too.
+        ShowInformation(this,
+                        QStringLiteral("The video stopped: the media engine could not play "
+                                       "it on."),
+                        ReasonLine(MediaPlayer1->FailureReason()));
     }
 }
 

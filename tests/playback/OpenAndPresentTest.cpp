@@ -177,6 +177,11 @@ TEST_F(PlaybackTest, AFailedOpenShowsBothBoxesAndLeavesTheTransportArmed) {
         EXPECT_TRUE(answerer.Done());
         EXPECT_EQ(answerer.Texts(), OpenFailureTexts());
         EXPECT_EQ(answerer.Captions(), QStringList({"Information", "Information"}));
+        // The engine's reason stands under the first box.
+        ASSERT_EQ(answerer.Details().size(), 2);
+        EXPECT_TRUE(answerer.Details()[0].startsWith("Reason: The file is not a video"))
+            << answerer.Details()[0].toStdString();
+        EXPECT_EQ(answerer.Details()[1], QString());
 
         EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
         EXPECT_EQ(launcher.MediaPlayer1->FileName(), broken);

@@ -286,8 +286,7 @@ TEST_F(SlotsLatin1Test, ASlotReadsTheNamesBytesAndShowsItReadably) {
 }
 
 // The whole way: listed in the browser, stored, and played from the slot after a restart.
-// Disabled until the media device opens such names (the file list lists them already).
-TEST_F(SlotsLatin1Test, DISABLED_ANameThatIsNotUtf8IsStoredAsItsBytesAndPlaysAgainAfterARestart) {
+TEST_F(SlotsLatin1Test, ANameThatIsNotUtf8IsStoredAsItsBytesAndPlaysAgainAfterARestart) {
     MakeLatin1Clip();
     {
         TFormLauncher& launcher = MakeForm();
