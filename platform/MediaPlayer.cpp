@@ -183,6 +183,7 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     noticePending_ = false;
     displayRect_ = QRect(QPoint(0, 0), naturalSize_);
     lastFrame_ = QImage();
+    MoveAgain();
 
     // Engine signals come from its threads; the serial drops those still queued for an
     // engine that was closed since.
@@ -254,8 +255,9 @@ void TMediaPlayer::Close() {
     engine_.reset();
     // The picture leaves the display with the device: the next repaint shows no frame.
     delete surface_.data();
+    delete stillSurface_.data();
     if (driverWindow_) {
-        driverWindow_->hide();
+        driverWindow_->Release();
     }
     lastFrame_ = QImage();
     hasVideo_ = false;
@@ -327,6 +329,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
         positionFollowsFrames_ = false;
         playId_ = id;
         PostNotice(nvSuccessful);
+        PlayEnded();
         return;
     }
     if (to > from) {
@@ -342,6 +345,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
         id = Send(true, true, units.ToNs(to), stopNs, -1.0, true);
     }
     mode_ = Mode::Playing;
+    MoveAgain();
     position_ = from;
     positionFollowsFrames_ = true;
     noticePending_ = true;
@@ -363,6 +367,7 @@ void TMediaPlayer::Resume() {
     EndNotice(nvSuperseded);
     noticePending_ = true;
     mode_ = Mode::Playing;
+    MoveAgain();
     holdPicture_ = false;
     Send(false, true);
     WatchPlay(playForward_);
@@ -377,8 +382,10 @@ void TMediaPlayer::Pause() {
         mode_ = Mode::Paused;
         holdPicture_ = true;
         Send(false, false);
+        StandStill();
     } else if (mode_ == Mode::Paused) {
         mode_ = Mode::Playing;
+        MoveAgain();
         holdPicture_ = false;
         Send(false, true);
         WatchPlay(playForward_);
@@ -394,6 +401,7 @@ void TMediaPlayer::Stop() {
     mode_ = Mode::Stopped;
     holdPicture_ = true;
     Send(false, false);
+    StandStill();
 }
 
 void TMediaPlayer::Seek(std::int32_t n) {
@@ -408,6 +416,8 @@ void TMediaPlayer::Seek(std::int32_t n) {
     mode_ = Mode::Stopped;
     position_ = n;
     positionFollowsFrames_ = false;
+    playedOut_ = false;
+    StandStill();
 }
 
 std::int32_t TMediaPlayer::Length() const {
@@ -452,9 +462,7 @@ void TMediaPlayer::OnCompleted(std::uint64_t playId) {
     positionFollowsFrames_ = false;
     holdPicture_ = true;
     EndNotice(nvSuccessful);
-    if (driverWindow_ && !surface_) {
-        driverWindow_->hide();
-    }
+    PlayEnded();
 }
 
 void TMediaPlayer::OnFailed(std::uint64_t playId, const QString& message) {
@@ -464,6 +472,7 @@ void TMediaPlayer::OnFailed(std::uint64_t playId, const QString& message) {
         failureReason_ = message;
         EndNotice(nvFailure);
     }
+    StandStill();
 }
 
 void TMediaPlayer::WatchPlay(bool forward) {
@@ -498,6 +507,7 @@ void TMediaPlayer::FailPlay(const QString& reason) {
     holdPicture_ = true;
     Send(false, false);
     EndNotice(nvFailure);
+    StandStill();
 }
 
 void TMediaPlayer::Log(const QString& problem) const {

@@ -51,11 +51,19 @@ public:
     void SetDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
     bool AutoRewind() const { return false; }
 
-    // How the driver's own window presents, asked each time it appears: true for a normal
-    // window of the picture's natural size, false (or no function) for full screen.
+    // How the driver's own window presents: true for a normal window of the picture's natural
+    // size, false (or no function) for full screen. Asked once each time the window is to
+    // appear, and once when a standing picture needs a place; never for every frame.
     void SetDriverWindowMode(std::function<bool()> windowed) {
         driverWindowMode_ = std::move(windowed);
     }
+
+    // The full-screen driver's window shows a moving picture only: once the video stands
+    // (stopped, paused, stepped, sought or played out) it hides, so the controls under it can
+    // be reached, and the standing picture is painted in this widget at the display
+    // rectangle instead. Without one a standing full-screen picture is not shown. A play or
+    // resume takes the picture back to full screen.
+    void SetStillDisplay(QWidget* display) { stillDisplay_ = display; }
 
     // open: closes an open device first, attaches a remembered display if the file has video,
     // notes the natural size, does not play. Only an absolute path to an existing regular
@@ -159,6 +167,16 @@ private:
     void OnCompleted(std::uint64_t playId);
     void OnFailed(std::uint64_t playId, const QString& message);
     void OnDriverWindowStop();
+    // The picture side of the video coming to a stand, and of it moving again.
+    void StandStill();
+    void MoveAgain();
+    // Where a standing picture without a display goes: true for the still display.
+    bool StandsInFullScreen();
+    bool DriverWindowWindowed() const;
+    void ShowStill();
+    void PresentInDriverWindow(const QImage& frame);
+    // A play that came to its end: the driver's window hides.
+    void PlayEnded();
     // The stall watch: looked at while a play runs.
     void WatchPlay(bool forward);
     void CheckStall();
@@ -216,6 +234,12 @@ private:
     bool inDisplay_ = false; // the picture went into a display widget since the open
     std::unique_ptr<gst::DriverWindow> driverWindow_;
     QImage lastFrame_;
+    QPointer<QWidget> stillDisplay_;
+    QPointer<gst::VideoSurface> stillSurface_;
+    // Whether the standing picture belongs to the still display; decided once per stand.
+    std::optional<bool> standsFullScreen_;
+    // After the end of a play the driver's window stays hidden until the video moves again.
+    bool playedOut_ = false;
 };
 
 } // namespace reelvane

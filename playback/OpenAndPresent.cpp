@@ -73,21 +73,24 @@ void TFormLauncher::ArmTransport() {
 
 void TFormLauncher::AttachPicture() {
     // AVI files go to the driver's own (full-screen) presentation when it is chosen; every
-    // other file plays in the panel.
+    // other file plays in the panel. A full-screen video that stands (stopped, stepped, played
+    // out) shows its frame in the panel at the picture's place, where the controls can be
+    // reached and "Save BMP" finds it.
     if (!ButtonFullScreen->isChecked() || !IsAviFile(MediaPlayer1->FileName())) {
         MediaPlayer1->SetDisplay(PanelVideo);
-        const QRect put =
-            kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset());
-        MediaPlayer1->SetDisplayRect(put);
-        // A picture too large for the room is shown scaled down to fit it, aspect kept.
-        if (const std::optional<QRect> natural = MediaPlayer1->DisplayRect()) {
-            const QSize shown = FitPicture(natural->size(), PictureRoomOf(*this));
-            if (shown != natural->size()) {
-                MediaPlayer1->SetDisplayRect(QRect(put.topLeft(), shown));
-            }
-        }
     } else {
         MediaPlayer1->SetDisplay(nullptr);
+        MediaPlayer1->SetStillDisplay(PanelVideo);
+    }
+    const QRect put =
+        kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset());
+    MediaPlayer1->SetDisplayRect(put);
+    // A picture too large for the room is shown scaled down to fit it, aspect kept.
+    if (const std::optional<QRect> natural = MediaPlayer1->DisplayRect()) {
+        const QSize shown = FitPicture(natural->size(), PictureRoomOf(*this));
+        if (shown != natural->size()) {
+            MediaPlayer1->SetDisplayRect(QRect(put.topLeft(), shown));
+        }
     }
 }
 

@@ -187,6 +187,7 @@ public:
     void Slider1MouseDown();
     void Slider1MouseUp();
     void Slider1EndDrag();
+    void CheckBoxReverseClick();
 
     // Display mode.
     void ButtonFullScreenClick();
@@ -211,6 +212,9 @@ public:
     // folder is only browsed to; a file the browser does not list is not played.
     void OpenFromOutside(const QString& path);
 
+    // Keyboard.
+    void PauseKeyPress();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -224,6 +228,7 @@ private:
     void BuildPictureArea();
     void BuildBrowser();
     void ConnectHandlers();
+    void BuildShortcuts();
     void ReportOpenFailure(const std::exception& error);
     void ShowSlot(int slot, const QString& path);
     void ShowSlotPresence(const QStringList& paths, const QList<bool>& present);

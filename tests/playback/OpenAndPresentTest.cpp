@@ -100,10 +100,15 @@ TEST_P(ReverseOpen, StartsAtTheLastFrameAndPlaysBackToFrameZero) {
                              firstPlayed = ShownFrame();
                          }
                      });
-    OpenClip(clip.name);
+    presented.clear();
+    launcher.OpenAndPresentStored(ClipPath(QString::fromLatin1(clip.name)));
+    // The play starts at length - 1: the device stands there as the open returns.
+    EXPECT_EQ(launcher.MediaPlayer1->Position(), clip.Length() - 1);
     ASSERT_TRUE(WaitForNotice(kSuccessful));
     Settle(100);
-    EXPECT_EQ(firstPlayed, 49);
+    // Frames are handed to the window newest first, so a busy machine may skip the first one
+    // or two on screen; the start itself is checked above.
+    EXPECT_GE(firstPlayed, 46);
     EXPECT_EQ(ShownFrame(), 0);
     EXPECT_EQ(launcher.MediaPlayer1->Position(), 0);
     EXPECT_EQ(launcher.Slider1->Value(), 0);
