@@ -30,7 +30,12 @@ if [ $normal -eq 1 ]; then
   run_suite build
 fi
 if [ $sanitize -eq 1 ]; then
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  # Leaks fail the run. The suppressions name only libraries' own start-up allocations; the
+  # slow unwinder gives complete stacks through libraries built without frame pointers. The
+  # runtime misreads glibc's dynamic TLS blocks of some decoder plugins and then crashes in
+  # its leak check (google/sanitizers#1322); not following __tls_get_addr avoids that.
+  export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:intercept_tls_get_addr=0:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan-suppressions.txt:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite build-sanitize -DREELVANE_SANITIZE=ON -DREELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 fi

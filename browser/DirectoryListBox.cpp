@@ -2,6 +2,7 @@
 
 #include "browser/BrowserItemDelegate.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
 #include "platform/FileNames.h"
 #include "platform/Glyphs.h"
@@ -50,7 +51,7 @@ QString ChildPath(const QString& directory, const QString& name) {
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), volumes_(ReadVolumes()) {
+    : QListWidget(parent), volumes_(ReadVolumes()), largeFolderBytes_(kLargeFolderBytes) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
@@ -104,7 +105,6 @@ void TDirectoryListBox::Fill() {
         chain.append(name);
 
     const QIcon openIcon = FolderGlyph(true);
-    const QIcon closedIcon = FolderGlyph(false);
     setUpdatesEnabled(false);
     clear();
     QString path;
@@ -114,14 +114,33 @@ void TDirectoryListBox::Fill() {
         item->setData(PathRole, path);
         item->setData(TBrowserItemDelegate::DepthRole, depth);
     }
-    QListWidgetItem* current = item(count() - 1);
-    const TNameList subfolders = ListSubdirectories(directory_);
+    setCurrentItem(item(count() - 1));
+    setUpdatesEnabled(true);
+
+    // A large folder's subfolders are read in the background and follow the chain when they
+    // arrive, unless the list has moved on by then.
+    const std::uint64_t fill = ++fillCount_;
+    const int depth = int(chain.size());
+    if (!IsLargeFolder(directory_, largeFolderBytes_)) {
+        AddSubfolders(ListSubdirectories(directory_), depth);
+        return;
+    }
+    ReadInBackground<TNameList>(
+        this, [directory = directory_] { return ListSubdirectories(directory); },
+        [this, fill, depth](TNameList subfolders) {
+            if (fill == fillCount_)
+                AddSubfolders(subfolders, depth);
+        });
+}
+
+void TDirectoryListBox::AddSubfolders(const TNameList& subfolders, int depth) {
+    const QIcon closedIcon = FolderGlyph(false);
+    setUpdatesEnabled(false);
     for (qsizetype i = 0; i < subfolders.Count(); ++i) {
         auto* item = new QListWidgetItem(closedIcon, subfolders.ReadableName(i), this);
         item->setData(PathRole, ChildPath(directory_, subfolders.Name(i)));
-        item->setData(TBrowserItemDelegate::DepthRole, int(chain.size()));
+        item->setData(TBrowserItemDelegate::DepthRole, depth);
     }
-    setCurrentItem(current);
     setUpdatesEnabled(true);
 }
 

@@ -3,10 +3,12 @@
 // then the current folder's subfolders. Opening an entry (double-click or Enter) makes it the
 // current folder; a linked file list follows every change. The process's own current
 // directory is never changed.
+#include "browser/NameList.h"
 #include "browser/Volumes.h"
 
 #include <QListWidget>
 #include <QPointer>
+#include <cstdint>
 #include <vector>
 
 namespace reelvane {
@@ -35,6 +37,10 @@ public:
     void SetVolumes(std::vector<TVolume> volumes);
     const std::vector<TVolume>& Volumes() const { return volumes_; }
 
+    // A folder whose directory file is larger than this has its subfolders read in the
+    // background: the chain shows at once, the subfolders when they arrive.
+    void SetLargeFolderLimit(std::uint64_t bytes) { largeFolderBytes_ = bytes; }
+
     // Full path of the folder an item stands for.
     static constexpr int PathRole = Qt::UserRole;
     static constexpr int ItemHeight = 16;
@@ -50,10 +56,13 @@ private:
     void Open(const QListWidgetItem* item);
     void Go(const QString& wanted, bool reread);
     void Fill();
+    void AddSubfolders(const TNameList& subfolders, int depth);
 
     QString directory_;
     std::vector<TVolume> volumes_;
     QPointer<TFileListBox> fileList_;
+    std::uint64_t largeFolderBytes_;
+    std::uint64_t fillCount_ = 0; // see Fill: a background read of an older fill is dropped
 };
 
 } // namespace reelvane

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserItemDelegate.h"
 #include "browser/FileNameModel.h"
+#include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
 #include "platform/Errors.h"
 
@@ -11,7 +12,7 @@ namespace reelvane {
 
 TFileListBox::TFileListBox(QWidget* parent)
     : QListView(parent), names_(new TFileNameModel(this)), directory_(CurrentDirectoryPath()),
-      mask_(QStringLiteral("*.avi;*.mov")) {
+      mask_(QStringLiteral("*.avi;*.mov")), largeFolderBytes_(kLargeFolderBytes) {
     setModel(names_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,7 +67,30 @@ void TFileListBox::showEvent(QShowEvent* event) {
 
 void TFileListBox::Refill() {
     filled_ = true;
-    names_->SetNames(ListMatchingFiles(directory_, TFileMask(mask_)));
+    const std::uint64_t fill = ++fillCount_;
+    if (!IsLargeFolder(directory_, largeFolderBytes_)) {
+        ShowNames(ListMatchingFiles(directory_, TFileMask(mask_)));
+        return;
+    }
+    // The old folder's names go at once; the new ones come when the pool thread has read them.
+    names_->SetNames({});
+    reading_ = true;
+    viewport()->setCursor(Qt::BusyCursor);
+    ReadInBackground<TNameList>(
+        this,
+        [directory = directory_, mask = mask_] {
+            return ListMatchingFiles(directory, TFileMask(mask));
+        },
+        [this, fill](TNameList names) {
+            if (fill == fillCount_)
+                ShowNames(std::move(names));
+        });
+}
+
+void TFileListBox::ShowNames(TNameList names) {
+    reading_ = false;
+    viewport()->unsetCursor();
+    names_->SetNames(std::move(names));
     Notify();
 }
 

@@ -3,7 +3,10 @@
 // highlighted item. Item index, item access and change notification behave as the program's
 // handlers expect of the classic file list control. A view over a model that holds only the
 // names, so that folders of any size list, scroll and page at once.
+#include "browser/NameList.h"
+
 #include <QListView>
+#include <cstdint>
 #include <functional>
 
 namespace reelvane {
@@ -42,6 +45,12 @@ public:
 
     static constexpr int ItemHeight = 16;
 
+    // A folder whose directory file is larger than this is read in the background: the list
+    // stands empty until its names arrive, then fills and notifies as any refill does.
+    void SetLargeFolderLimit(std::uint64_t bytes) { largeFolderBytes_ = bytes; }
+    // True while a large folder's names are on their way.
+    bool IsReading() const { return reading_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +64,7 @@ protected:
 
 private:
     void Refill();
+    void ShowNames(TNameList names);
     void Notify();
     void NotifyIfUserChanged();
 
@@ -63,6 +73,11 @@ private:
     QString mask_;
     bool filled_ = false; // the list was filled at least once (first show or later)
     int notifiedIndex_ = -1;
+    std::uint64_t largeFolderBytes_;
+    // Counts refills, so the names of a folder read in the background are dropped when a
+    // later refill came first.
+    std::uint64_t fillCount_ = 0;
+    bool reading_ = false;
 };
 
 } // namespace reelvane

@@ -14,8 +14,6 @@ namespace reelvane {
 
 namespace {
 
-constexpr int kCaptureTop = 154;
-
 void ShowNoPicture(QWidget& form) {
     ShowInformation(&form, QStringLiteral("There is no picture to save. Open a video and stop "
                                           "it on a frame first."));
@@ -52,7 +50,6 @@ QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
 }
 
 void TFormLauncher::BitBtnSaveAsBMPClick() {
-    const int left = ClientLeft(PanelBottom) + ClientLeft(PanelVideo) + 6;
     const std::optional<QRect> picture = MediaPlayer1->DisplayRect();
     if (!picture || picture->width() <= 0 || picture->height() <= 0) {
         // Nothing is open, or the open file has no picture: there is no frame to save, and a
@@ -70,8 +67,7 @@ void TFormLauncher::BitBtnSaveAsBMPClick() {
         MediaPlayer1->Display() == PanelVideo && picture->size() == MediaPlayer1->NaturalSize() &&
         devicePixelRatioF() == 1.0 && room.contains(onClient) && Client->rect().contains(onClient);
     const QImage image =
-        oneToOne ? CaptureClientArea(*this, QRect(left, kCaptureTop, picture->width(),
-                                                  picture->height()))
+        oneToOne ? CaptureClientArea(*this, onClient)
                  : MediaPlayer1->FrameOnScreen().copy(); // not tied to the engine's buffer
     if (image.isNull()) {
         ShowNoPicture(*this);

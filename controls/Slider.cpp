@@ -176,9 +176,13 @@ void TSlider::Paint() {
 }
 
 void TSlider::DrawThumb() {
-    // Nothing is drawn while loading, nor before the first paint made the canvas: that paint
-    // draws the thumb for whatever Value is then.
-    if (loading_ || canvas_.isNull()) {
+    // Nothing is drawn while loading. Before the first paint there is no canvas yet: it is
+    // made now, with the thumb, so the thumb is on the control and can be hit from the start.
+    if (loading_) {
+        return;
+    }
+    if (canvas_.isNull()) {
+        MakeCanvasNow();
         return;
     }
     const QRgb brush = Resolve(isEnabled() ? thumbColor_ : clGray);
@@ -217,6 +221,11 @@ void TSlider::DrawThumb() {
         }
         update(ToQRect(r));
     }
+}
+
+void TSlider::MakeCanvasNow() {
+    RenderCanvas();
+    update();
 }
 
 void TSlider::paintEvent(QPaintEvent* event) {
@@ -308,6 +317,10 @@ void TSlider::mouseReleaseEvent(QMouseEvent* event) {
 void TSlider::MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     if (OnMouseDown) {
         OnMouseDown(this, button, shift, x, y);
+    }
+    // A press before the first paint still finds the thumb where the value puts it.
+    if (!loading_ && canvas_.isNull()) {
+        MakeCanvasNow();
     }
     // Read after the handler returned: it may have moved the thumb.
     if (button == mbLeft && thumbRect_.Contains(x, y)) {

@@ -69,6 +69,7 @@ public:
     void Refresh();
 
     // Where the thumb was last drawn (left -1 before the first time): the hit area of a press.
+    // The thumb is drawn at the first paint, or earlier at a change of the value or a press.
     TSliderRect ThumbRect() const { return thumbRect_; }
     bool Dragging() const { return dragging_; }
 
@@ -110,6 +111,8 @@ protected:
 private:
     template <typename T> void SetAppearance(T& field, T value);
     void RenderCanvas();
+    // Makes the canvas, thumb included, outside a paint, and asks for a full repaint.
+    void MakeCanvasNow();
     void EndGesture();
 
     // Property storage.

@@ -34,6 +34,13 @@ QPalette ClassicPalette() {
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::ButtonText, Qt::black);
+    // Disabled captions are grey; the style draws them over a white etch one pixel right and
+    // down (the Light role), so a disabled control reads as disabled at a glance.
+    const QColor grey(0x80, 0x80, 0x80);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(QPalette::Disabled, role, grey);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::white);
     return palette;
 }
 

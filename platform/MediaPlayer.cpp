@@ -3,39 +3,48 @@
 #include "platform/MediaPlayer.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/MediaUnits.h"
 #include "platform/gst/DriverWindow.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/VideoSurface.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace reelvane {
 
 namespace {
 
+constexpr std::chrono::milliseconds kStallCheckInterval{250};
+
 // The device reads local files only: anything but an absolute path to an existing regular
-// file is refused before the engine sees it.
+// file is refused before the engine sees it. The checks read the name's own bytes.
 void CheckLocalFile(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isAbsolute() || path.contains(QLatin1String("://"))) {
-        throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" +
-                              path.toStdString() + "\"");
+    const std::string shown = ReadableName(path).toStdString();
+    if (path.isEmpty() || !FsPath(path).is_absolute() || path.contains(QLatin1String("://"))) {
+        throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" + shown +
+                              "\"");
     }
-    if (!info.exists()) {
-        throw EMCIDeviceError("The file does not exist: \"" + path.toStdString() + "\"");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(FsPath(path), error);
+    if (!std::filesystem::exists(status)) {
+        throw EMCIDeviceError("The file does not exist: \"" + shown + "\"");
     }
-    if (!info.isFile()) {
-        throw EMCIDeviceError("Not a regular file: \"" + path.toStdString() + "\"");
+    if (!std::filesystem::is_regular_file(status)) {
+        throw EMCIDeviceError("Not a regular file: \"" + shown + "\"");
     }
 }
 
 } // namespace
 
-TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
+TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {
+    stallTimer_.setInterval(kStallCheckInterval);
+    connect(&stallTimer_, &QTimer::timeout, this, &TMediaPlayer::CheckStall);
+}
 
 TMediaPlayer::~TMediaPlayer() {
     Close();
@@ -87,7 +96,12 @@ struct TMediaPlayer::PendingOpen {
 void TMediaPlayer::Open() {
     Close();
     const QString path = fileName_;
-    CheckLocalFile(path);
+    try {
+        CheckLocalFile(path);
+    } catch (const EMCIDeviceError& error) {
+        Log(QStringLiteral("cannot open: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
 
     auto pending = std::make_shared<PendingOpen>();
     pending->engine = std::make_unique<gst::Engine>(path);
@@ -127,6 +141,7 @@ void TMediaPlayer::Open() {
         throw EMCIDeviceError("The open was cancelled");
     case PendingOpen::Outcome::Failed:
         pendingOpen_.reset();
+        Log(QStringLiteral("cannot open: ") + pending->message);
         throw EMCIDeviceError(pending->message.toStdString());
     case PendingOpen::Outcome::Preparing:
     case PendingOpen::Outcome::Prepared:
@@ -138,6 +153,10 @@ void TMediaPlayer::Open() {
 
 void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString& path) {
     const gst::MediaInfo& info = engine->Info();
+    soundProblem_ = info.soundProblem;
+    if (!soundProblem_.isEmpty()) {
+        Log(soundProblem_);
+    }
     isAvi_ = IsAviFileName(path);
     hasVideo_ = info.hasVideo;
     naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
@@ -164,6 +183,7 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     noticePending_ = false;
     displayRect_ = QRect(QPoint(0, 0), naturalSize_);
     lastFrame_ = QImage();
+    MoveAgain();
 
     // Engine signals come from its threads; the serial drops those still queued for an
     // engine that was closed since.
@@ -184,11 +204,12 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
             OnCompleted(playId);
         }
     });
-    connect(raw, &gst::Engine::Failed, this, [this, serial](quint64 playId, const QString&) {
-        if (serial == openSerial_) {
-            OnFailed(playId);
-        }
-    });
+    connect(raw, &gst::Engine::Failed, this,
+            [this, serial](quint64 playId, const QString& message) {
+                if (serial == openSerial_) {
+                    OnFailed(playId, message);
+                }
+            });
     engine_ = std::move(engine);
     // The preroll picture arrived before anyone listened.
     QMetaObject::invokeMethod(
@@ -230,11 +251,13 @@ void TMediaPlayer::Close() {
     }
     EndNotice(nvAborted);
     ++openSerial_;
+    stallTimer_.stop();
     engine_.reset();
     // The picture leaves the display with the device: the next repaint shows no frame.
     delete surface_.data();
+    delete stillSurface_.data();
     if (driverWindow_) {
-        driverWindow_->hide();
+        driverWindow_->Release();
     }
     lastFrame_ = QImage();
     hasVideo_ = false;
@@ -306,6 +329,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
         positionFollowsFrames_ = false;
         playId_ = id;
         PostNotice(nvSuccessful);
+        PlayEnded();
         return;
     }
     if (to > from) {
@@ -321,11 +345,13 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
         id = Send(true, true, units.ToNs(to), stopNs, -1.0, true);
     }
     mode_ = Mode::Playing;
+    MoveAgain();
     position_ = from;
     positionFollowsFrames_ = true;
     noticePending_ = true;
     playId_ = id;
     playEnd_ = to;
+    WatchPlay(to > from);
 }
 
 void TMediaPlayer::Resume() {
@@ -341,8 +367,10 @@ void TMediaPlayer::Resume() {
     EndNotice(nvSuperseded);
     noticePending_ = true;
     mode_ = Mode::Playing;
+    MoveAgain();
     holdPicture_ = false;
     Send(false, true);
+    WatchPlay(playForward_);
 }
 
 void TMediaPlayer::Pause() {
@@ -354,10 +382,13 @@ void TMediaPlayer::Pause() {
         mode_ = Mode::Paused;
         holdPicture_ = true;
         Send(false, false);
+        StandStill();
     } else if (mode_ == Mode::Paused) {
         mode_ = Mode::Playing;
+        MoveAgain();
         holdPicture_ = false;
         Send(false, true);
+        WatchPlay(playForward_);
     }
 }
 
@@ -370,6 +401,7 @@ void TMediaPlayer::Stop() {
     mode_ = Mode::Stopped;
     holdPicture_ = true;
     Send(false, false);
+    StandStill();
 }
 
 void TMediaPlayer::Seek(std::int32_t n) {
@@ -384,6 +416,8 @@ void TMediaPlayer::Seek(std::int32_t n) {
     mode_ = Mode::Stopped;
     position_ = n;
     positionFollowsFrames_ = false;
+    playedOut_ = false;
+    StandStill();
 }
 
 std::int32_t TMediaPlayer::Length() const {
@@ -428,16 +462,57 @@ void TMediaPlayer::OnCompleted(std::uint64_t playId) {
     positionFollowsFrames_ = false;
     holdPicture_ = true;
     EndNotice(nvSuccessful);
-    if (driverWindow_ && !surface_) {
-        driverWindow_->hide();
-    }
+    PlayEnded();
 }
 
-void TMediaPlayer::OnFailed(std::uint64_t playId) {
+void TMediaPlayer::OnFailed(std::uint64_t playId, const QString& message) {
+    Log(message);
     mode_ = Mode::Stopped;
     if (noticePending_ && (playId == playId_ || playId == 0)) {
+        failureReason_ = message;
         EndNotice(nvFailure);
     }
+    StandStill();
+}
+
+void TMediaPlayer::WatchPlay(bool forward) {
+    playForward_ = forward;
+    stallWatch_.Start(StallWatch::Clock::now(), forward);
+    stallTimer_.start();
+}
+
+void TMediaPlayer::CheckStall() {
+    if (!engine_ || mode_ != Mode::Playing || !noticePending_) {
+        stallTimer_.stop();
+        return;
+    }
+    if (!stallWatch_.Stalled(StallWatch::Clock::now(), engine_->Progress())) {
+        return;
+    }
+    QString reason = QStringLiteral("The play stopped making progress: nothing moved for %1 "
+                                    "seconds at position %2.")
+                         .arg(std::chrono::duration<double>(stallWatch_.Bound()).count())
+                         .arg(Position());
+    const QString warning = engine_->LastWarning();
+    if (!warning.isEmpty()) {
+        reason += QStringLiteral(" The media engine's last warning: ") + warning;
+    }
+    FailPlay(reason);
+}
+
+void TMediaPlayer::FailPlay(const QString& reason) {
+    Log(reason);
+    failureReason_ = reason;
+    mode_ = Mode::Stopped;
+    holdPicture_ = true;
+    Send(false, false);
+    EndNotice(nvFailure);
+    StandStill();
+}
+
+void TMediaPlayer::Log(const QString& problem) const {
+    qWarning("Reelvane: \"%s\": %s", qUtf8Printable(ReadableName(fileName_)),
+             qUtf8Printable(problem));
 }
 
 } // namespace reelvane

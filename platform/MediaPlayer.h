@@ -7,12 +7,18 @@
 //
 // Commands that fail on a closed device throw EMCIDeviceError("No MCI device open").
 // A failed open throws EMCIDeviceError with the engine's message and leaves the device closed.
+//
+// A file name is the file system's bytes (platform/FileNames.h): a name that is not UTF-8
+// opens like any other.
+#include "platform/StallWatch.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,15 +51,24 @@ public:
     void SetDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
     bool AutoRewind() const { return false; }
 
-    // How the driver's own window presents, asked each time it appears: true for a normal
-    // window of the picture's natural size, false (or no function) for full screen.
+    // How the driver's own window presents: true for a normal window of the picture's natural
+    // size, false (or no function) for full screen. Asked once each time the window is to
+    // appear, and once when a standing picture needs a place; never for every frame.
     void SetDriverWindowMode(std::function<bool()> windowed) {
         driverWindowMode_ = std::move(windowed);
     }
 
+    // The full-screen driver's window shows a moving picture only: once the video stands
+    // (stopped, paused, stepped, sought or played out) it hides, so the controls under it can
+    // be reached, and the standing picture is painted in this widget at the display
+    // rectangle instead. Without one a standing full-screen picture is not shown. A play or
+    // resume takes the picture back to full screen.
+    void SetStillDisplay(QWidget* display) { stillDisplay_ = display; }
+
     // open: closes an open device first, attaches a remembered display if the file has video,
     // notes the natural size, does not play. Only an absolute path to an existing regular
-    // file is accepted.
+    // file is accepted. A file with a picture that cannot be decoded fails: it never plays
+    // as if it had none.
     //
     // Returns once the engine has prepared the file, however long that takes; meanwhile the
     // event loop runs, so the window paints and answers. While the open prepares, the device
@@ -112,8 +127,17 @@ public:
 
     // The notice value of the latest notice (nvSuccessful ... nvFailure). Every play and
     // resume gets exactly one notice: successful at its end, superseded by a later play or
-    // resume, aborted by stop, seek, close or the driver's window, failure on an engine error.
+    // resume, aborted by stop, seek, close or the driver's window, failure on an engine error
+    // or when the play stalls (nothing moves for a while); a failed play leaves the device
+    // stopped.
     int NotifyValue() const { return notifyValue_; }
+    // Why the latest failed play failed, in words for the user (also logged).
+    QString FailureReason() const { return failureReason_; }
+    // Why the open file's sound cannot be played although its picture can; empty when it can.
+    QString SoundProblem() const { return engine_ ? soundProblem_ : QString(); }
+
+    // How long a play may stand still before it counts as stalled.
+    static constexpr std::chrono::milliseconds kStallBound{4000};
 
 signals:
     // Raised on the GUI thread, as a queued event, after NotifyValue is set.
@@ -141,8 +165,24 @@ private:
     void OnFrameReady();
     void OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch);
     void OnCompleted(std::uint64_t playId);
-    void OnFailed(std::uint64_t playId);
+    void OnFailed(std::uint64_t playId, const QString& message);
     void OnDriverWindowStop();
+    // The picture side of the video coming to a stand, and of it moving again.
+    void StandStill();
+    void MoveAgain();
+    // Where a standing picture without a display goes: true for the still display.
+    bool StandsInFullScreen();
+    bool DriverWindowWindowed() const;
+    void ShowStill();
+    void PresentInDriverWindow(const QImage& frame);
+    // A play that came to its end: the driver's window hides.
+    void PlayEnded();
+    // The stall watch: looked at while a play runs.
+    void WatchPlay(bool forward);
+    void CheckStall();
+    // Ends the outstanding play with the failure notice and stops the device.
+    void FailPlay(const QString& reason);
+    void Log(const QString& problem) const;
 
     QString fileName_;
     std::function<bool()> driverWindowMode_;
@@ -181,6 +221,12 @@ private:
     bool noticePending_ = false;
     std::uint64_t playId_ = 0;
     std::int32_t playEnd_ = 0;
+    bool playForward_ = true;
+
+    StallWatch stallWatch_{kStallBound};
+    QTimer stallTimer_;
+    QString failureReason_;
+    QString soundProblem_;
 
     QPointer<QWidget> display_;
     QRect displayRect_;
@@ -188,6 +234,12 @@ private:
     bool inDisplay_ = false; // the picture went into a display widget since the open
     std::unique_ptr<gst::DriverWindow> driverWindow_;
     QImage lastFrame_;
+    QPointer<QWidget> stillDisplay_;
+    QPointer<gst::VideoSurface> stillSurface_;
+    // Whether the standing picture belongs to the still display; decided once per stand.
+    std::optional<bool> standsFullScreen_;
+    // After the end of a play the driver's window stays hidden until the video moves again.
+    bool playedOut_ = false;
 };
 
 } // namespace reelvane

@@ -29,8 +29,10 @@ void TMediaPlayer::SetDisplayRect(const QRect& rect) {
     }
     const QSize size = rect.width() == 0 || rect.height() == 0 ? naturalSize_ : rect.size();
     displayRect_ = QRect(rect.topLeft(), size);
-    if (surface_) {
-        surface_->setGeometry(displayRect_);
+    for (gst::VideoSurface* surface : {surface_.data(), stillSurface_.data()}) {
+        if (surface) {
+            surface->setGeometry(displayRect_);
+        }
     }
 }
 
@@ -61,6 +63,7 @@ void TMediaPlayer::AttachSurface() {
         surface_ = new gst::VideoSurface(display_);
     }
     inDisplay_ = true;
+    delete stillSurface_.data();
     surface_->setGeometry(displayRect_);
     surface_->show();
     if (driverWindow_) {
@@ -95,15 +98,79 @@ void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
         // The display widget went away while open: keep the picture out of sight rather than
         // jumping into the driver's window.
         return;
-    } else {
-        if (!driverWindow_) {
-            driverWindow_ = std::make_unique<gst::DriverWindow>();
-            connect(driverWindow_.get(), &gst::DriverWindow::StopRequested, this,
-                    &TMediaPlayer::OnDriverWindowStop);
-        }
-        driverWindow_->Present(frame, driverWindowMode_ && driverWindowMode_());
+    } else if (mode_ != Mode::Playing && StandsInFullScreen()) {
+        ShowStill();
+    } else if (!playedOut_) {
+        PresentInDriverWindow(frame);
     }
     emit FramePresented(position);
+}
+
+void TMediaPlayer::PresentInDriverWindow(const QImage& frame) {
+    if (!driverWindow_) {
+        driverWindow_ = std::make_unique<gst::DriverWindow>();
+        connect(driverWindow_.get(), &gst::DriverWindow::StopRequested, this,
+                &TMediaPlayer::OnDriverWindowStop);
+    }
+    // The mode is read as the window appears; a shown window keeps it for this presentation.
+    const bool windowed = !driverWindow_->isVisible() && DriverWindowWindowed();
+    driverWindow_->Present(frame, windowed);
+}
+
+bool TMediaPlayer::DriverWindowWindowed() const {
+    return driverWindowMode_ && driverWindowMode_();
+}
+
+bool TMediaPlayer::StandsInFullScreen() {
+    if (!standsFullScreen_) {
+        standsFullScreen_ = driverWindow_ && driverWindow_->isVisible()
+                                ? driverWindow_->IsFullScreen()
+                                : !DriverWindowWindowed();
+    }
+    return *standsFullScreen_;
+}
+
+void TMediaPlayer::StandStill() {
+    // Only a full-screen picture gives way: a windowed driver's window covers nothing.
+    if (surface_ || inDisplay_ || !driverWindow_ || !driverWindow_->isVisible() ||
+        !driverWindow_->IsFullScreen()) {
+        return;
+    }
+    standsFullScreen_ = true;
+    ShowStill();
+}
+
+void TMediaPlayer::ShowStill() {
+    if (driverWindow_) {
+        driverWindow_->hide();
+    }
+    if (!stillDisplay_ || lastFrame_.isNull()) {
+        return;
+    }
+    if (stillSurface_ && stillSurface_->parentWidget() != stillDisplay_) {
+        delete stillSurface_.data();
+    }
+    if (!stillSurface_) {
+        stillSurface_ = new gst::VideoSurface(stillDisplay_);
+    }
+    stillSurface_->setGeometry(displayRect_);
+    stillSurface_->show();
+    stillSurface_->Present(lastFrame_);
+}
+
+void TMediaPlayer::MoveAgain() {
+    playedOut_ = false;
+    standsFullScreen_.reset();
+    // The still display shows nothing while the picture plays full screen.
+    delete stillSurface_.data();
+}
+
+void TMediaPlayer::PlayEnded() {
+    StandStill();
+    playedOut_ = true;
+    if (driverWindow_ && !surface_) {
+        driverWindow_->hide();
+    }
 }
 
 void TMediaPlayer::OnDriverWindowStop() {

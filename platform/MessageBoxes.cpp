@@ -8,16 +8,18 @@ namespace reelvane {
 
 namespace {
 
-void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+             const QString& detail = {}) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    box.setInformativeText(detail);
     box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
 } // namespace
 
-void ShowInformation(QWidget* parent, const QString& text) {
-    ShowBox(parent, QMessageBox::Information, QStringLiteral("Information"), text);
+void ShowInformation(QWidget* parent, const QString& text, const QString& detail) {
+    ShowBox(parent, QMessageBox::Information, QStringLiteral("Information"), text, detail);
 }
 
 void ShowWarning(QWidget* parent, const QString& text) {

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace reelvane {
 
-// Caption "Information", information icon.
-void ShowInformation(QWidget* parent, const QString& text);
+// Caption "Information", information icon. A detail, when given, stands as a further line
+// under the text (the box's informative text): the text itself stays as it is.
+void ShowInformation(QWidget* parent, const QString& text, const QString& detail = {});
 // Caption "Warning", warning icon.
 void ShowWarning(QWidget* parent, const QString& text);
 // The application's default error box: caption = application title, critical icon,

@@ -1,190 +1,199 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
+#include "platform/FileReplace.h"
 #include "platform/ProfileEdit.h"
+#include "platform/ProfileScan.h"
+#include "platform/ProfileText.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-// Only the byte interface is used: text stays UTF-8 bytes and Qt converts it. The parser's
-// template code is compiled here, so nothing links against Debian's prebuilt copy.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-#include <map>
-#include <set>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 #include <utility>
 
-// Reading goes through SimpleIni. Writing does not use SimpleIni's Save: it rewrites the whole
-// file in its own layout, drops comments at the end of the file and lines it cannot parse,
-// merges repeated sections and collapses repeated keys. A write is therefore a small in-place
-// edit of the file's text (platform/ProfileEdit), checked against SimpleIni's reading of the
-// result before anything is written.
+// The file is read whole and scanned by our own reader (platform/ProfileScan), which follows
+// SimpleIni's reading rules exactly: SimpleIni's parser allocates for every line and takes
+// about 165 ms for a file of 200,000 sections, far more than a click may cost. A write is a
+// small in-place edit of the text (platform/ProfileEdit), checked by reading the edited lines
+// again before anything is written.
 
 namespace reelvane {
-namespace {
 
-// Larger files are not settings files; reading them would only cost memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// The text of one access. Its index is built at the first read; after a write the entry just
+// written is known, so reading it back costs no pass over the text.
+struct TIniFile::Snapshot {
+    struct Written {
+        QByteArray section;
+        QByteArray key;
+        profile::Item entry;
+    };
 
-// Reads a regular file whole. False when it is missing, not a regular file, too large or
-// unreadable.
-bool ReadFileBytes(const QString& path, QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileBytes) {
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    // readAll, not read(limit): the latter reserves the whole limit on every call. The limit
-    // is checked again because the file may have grown since it was looked at.
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError && bytes.size() <= kMaxFileBytes;
-}
+    Snapshot() = default; // no file
+    explicit Snapshot(profile::Text read) : exists(true), text(std::move(read)) {}
+    Snapshot(profile::Text written, QByteArray section, QByteArray key, profile::Item entry)
+        : exists(true), text(std::move(written)),
+          written(Written{std::move(section), std::move(key), entry}) {}
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
 
-// The file a write lands in: the name made absolute, with symbolic links followed to their
-// final target (which may not exist yet). Empty for a loop of links.
-QString WriteTarget(const QString& fileName) {
-    QFileInfo info(QFileInfo(fileName).absoluteFilePath());
-    for (int hops = 0; info.isSymLink(); ++hops) {
-        if (hops == 40) {
-            return {};
+    std::optional<profile::Item> Find(const QByteArray& section, const QByteArray& key) const {
+        if (written && profile::SameName(written->section, section) &&
+            profile::SameName(written->key, key)) {
+            return written->entry;
         }
-        info.setFile(info.symLinkTarget());
-    }
-    return info.absoluteFilePath();
-}
-
-// A file or folder without any write permission bit is read-only, also for root: that is
-// what a read-only settings file means to its user.
-bool IsWritablePath(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(native.constData(), &status) != 0 || (status.st_mode & 0222) == 0) {
-        return false;
-    }
-    return ::access(native.constData(), W_OK) == 0;
-}
-
-// Folds names the way the reader compares them: ASCII letters only.
-QByteArray FoldAscii(QByteArray name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
+        if (!index) {
+            index.emplace(text.text);
         }
+        return index->Find(section, key);
     }
-    return name;
-}
 
-bool Load(CSimpleIniA& ini, const QByteArray& text) {
-    ini.SetQuotes(true);
-    const QByteArray readable = profile::ReadableText(text);
-    return ini.LoadData(readable.constData(), std::size_t(readable.size())) >= 0;
-}
-
-// Everything a reader can get out of a file: section names and every key's value, with
-// names folded the way the reader compares them.
-struct Contents {
-    std::set<QByteArray> sections;
-    std::map<std::pair<QByteArray, QByteArray>, QByteArray> values;
-    bool operator==(const Contents&) const = default;
+    bool exists = false;
+    profile::Text text;
+    std::optional<Written> written;
+    mutable std::optional<profile::SectionIndex> index; // of `text`, which it points into
 };
 
-bool ReadContents(const QByteArray& text, Contents& contents) {
-    CSimpleIniA ini;
-    if (!Load(ini, text)) {
-        return false;
-    }
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    for (const auto& section : sections) {
-        const QByteArray sectionName = FoldAscii(section.pItem);
-        contents.sections.insert(sectionName);
-        CSimpleIniA::TNamesDepend keys;
-        ini.GetAllKeys(section.pItem, keys);
-        for (const auto& key : keys) {
-            contents.values[{sectionName, FoldAscii(key.pItem)}] =
-                QByteArray(ini.GetValue(section.pItem, key.pItem, ""));
-        }
-    }
-    return true;
+namespace {
+
+QString FullName(const QString& fileName) {
+    return PathFromBytes(files::AbsolutePath(PathToBytes(fileName)));
 }
 
-// True when `after` reads exactly as `before` with the one value set.
-bool IsExactlyOneChange(const QByteArray& before, const QByteArray& after,
-                        const QByteArray& section, const QByteArray& key, const QByteArray& value) {
-    Contents expected;
-    Contents actual;
-    if (!ReadContents(before, expected) || !ReadContents(after, actual)) {
-        return false;
+[[noreturn]] void Refuse(const char* what, const QString& fullName, const QString& reason) {
+    QString message = QLatin1String(what) + ReadableName(fullName);
+    if (!reason.isEmpty()) {
+        message += QStringLiteral(": ") + reason;
     }
-    expected.sections.insert(FoldAscii(section));
-    expected.values[{FoldAscii(section), FoldAscii(key)}] = value;
-    return expected == actual;
+    throw EIniFileError(message.toStdString());
+}
+
+QString SystemReason(int error) {
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
 } // namespace
 
 TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
+TIniFile::~TIniFile() = default;
+
+const TIniFile::Snapshot& TIniFile::Load() const {
+    if (snapshot_) {
+        return *snapshot_;
+    }
+    const files::FileRead read =
+        files::ReadWholeFile(PathToBytes(fileName_), profile::kMaxSettingsFileBytes);
+    switch (read.status) {
+    case files::FileRead::Missing:
+    case files::FileRead::NotRegular:
+        snapshot_ = std::make_unique<const Snapshot>();
+        break;
+    case files::FileRead::TooLarge:
+        Refuse("Unable to read ", FullName(fileName_), profile::TooLargeProblem(read.size));
+    case files::FileRead::Failed:
+        Refuse("Unable to read ", FullName(fileName_), SystemReason(read.error));
+    case files::FileRead::Ok: {
+        profile::Decoded decoded = profile::DecodeText(read.bytes);
+        if (!decoded.text) {
+            Refuse("Unable to read ", FullName(fileName_), decoded.problem);
+        }
+        snapshot_ = std::make_unique<const Snapshot>(std::move(*decoded.text));
+        break;
+    }
+    }
+    return *snapshot_;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    QByteArray text;
-    if (!ReadFileBytes(fileName_, text)) {
+    const Snapshot& snapshot = Load();
+    if (!snapshot.exists) {
         return def;
     }
-    CSimpleIniA ini;
-    if (!Load(ini, text)) {
+    const std::optional<profile::Item> entry =
+        snapshot.Find(PathToBytes(section), PathToBytes(key));
+    if (!entry) {
         return def;
     }
-    const char* value =
-        ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
-    return value ? QString::fromUtf8(value) : def;
+    const QByteArrayView text(snapshot.text.text);
+    return PathFromBytes(
+        profile::Unquoted(text.sliced(entry->value.begin, entry->value.size())).toByteArray());
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    const QString fullName = QFileInfo(fileName_).absoluteFilePath();
-    auto fail = [&fullName]() {
-        throw EIniFileError(("Unable to write to " + fullName).toStdString());
+    const QString fullName = FullName(fileName_);
+    auto refuse = [&fullName](const QString& reason = QString()) {
+        Refuse("Unable to write to ", fullName, reason);
     };
-    const QByteArray sectionBytes = section.toUtf8();
-    const QByteArray keyBytes = key.toUtf8();
-    const QByteArray valueBytes = value.toUtf8();
-    if (!profile::IsWritableSectionName(sectionBytes) || !profile::IsWritableKeyName(keyBytes) ||
-        !profile::IsWritableValue(valueBytes)) {
-        fail(); // a line break or NUL would split the line; the file could not read it back
+    const QByteArray sectionBytes = PathToBytes(section);
+    const QByteArray keyBytes = PathToBytes(key);
+    const QByteArray valueBytes = PathToBytes(value);
+    if (!profile::IsWritableSectionName(sectionBytes) || !profile::IsWritableKeyName(keyBytes)) {
+        refuse();
+    }
+    if (!profile::IsWritableValue(valueBytes)) {
+        // The file could not read such a value back: it would end the line there.
+        refuse(valueBytes.contains('\0')
+                   ? QStringLiteral("the value holds a NUL character, which a settings file "
+                                    "cannot keep")
+                   : QStringLiteral("the value holds a line break, which a settings file "
+                                    "cannot keep"));
     }
 
-    const QString target = WriteTarget(fileName_);
-    if (target.isEmpty()) {
-        fail();
-    }
-    const QFileInfo targetInfo(target);
     // The new text goes to a temporary file beside the target and is renamed over it, so the
     // folder must take a new file and an existing target must itself be writable.
-    if (!IsWritablePath(targetInfo.absolutePath())) {
-        fail();
+    const QByteArray target = files::WriteTarget(PathToBytes(fullName));
+    if (target.isEmpty() || !files::IsWritable(files::FolderOf(target))) {
+        refuse();
     }
-    QByteArray before;
-    if (targetInfo.exists()) {
-        if (!IsWritablePath(target) || !ReadFileBytes(target, before)) {
-            fail();
+    const files::FileRead read = files::ReadWholeFile(target, profile::kMaxSettingsFileBytes);
+    const bool exists = read.status != files::FileRead::Missing;
+    profile::Text before;
+    if (exists) {
+        if (read.status == files::FileRead::NotRegular || !files::IsWritable(target)) {
+            refuse();
+        }
+        if (read.status == files::FileRead::TooLarge) {
+            refuse(profile::TooLargeProblem(read.size));
+        }
+        if (read.status != files::FileRead::Ok) {
+            refuse(SystemReason(read.error));
+        }
+        profile::Decoded decoded = profile::DecodeText(read.bytes);
+        if (!decoded.text) {
+            refuse(decoded.problem);
+        }
+        before = std::move(*decoded.text);
+    }
+
+    const profile::Placement placement = profile::Locate(before.text, sectionBytes, keyBytes);
+    const profile::Edit edit = profile::SetValue(before.text, placement, sectionBytes, keyBytes,
+                                                 profile::EncodeValue(valueBytes));
+    profile::Text after{profile::Applied(before.text, edit), before.encoding};
+    const std::optional<profile::Item> written = profile::CheckOneChange(
+        before.text, placement, after.text, edit, sectionBytes, keyBytes, valueBytes);
+    if (!written) {
+        refuse(); // never write a file that would read differently anywhere else
+    }
+    const std::optional<QByteArray> bytes = profile::EncodeText(after);
+    if (!bytes) {
+        refuse(QStringLiteral("the value cannot be written in this UTF-16 file"));
+    }
+    if (bytes->size() > profile::kMaxSettingsFileBytes) {
+        refuse(profile::TooLargeProblem(bytes->size())); // it could not be read again
+    }
+    if (!exists || *bytes != read.bytes) {
+        if (const int error =
+                files::ReplaceContents(target, *bytes, exists ? &read.info : nullptr)) {
+            refuse(SystemReason(error));
         }
     }
+    snapshot_ =
+        std::make_unique<const Snapshot>(std::move(after), sectionBytes, keyBytes, *written);
+}
 
-    const QByteArray after =
-        profile::SetValue(before, sectionBytes, keyBytes, profile::EncodeValue(valueBytes));
-    if (!IsExactlyOneChange(before, after, sectionBytes, keyBytes, valueBytes)) {
-        fail(); // never write a file that would read differently anywhere else
-    }
-
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(after) != after.size() || !file.commit()) {
-        fail();
+void TIniFile::RemoveStaleTemporaryFiles(const QString& fileName) {
+    const QByteArray target = files::WriteTarget(PathToBytes(fileName));
+    if (!target.isEmpty()) {
+        files::RemoveStaleReplacements(target);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "platform/SettingsPlaces.h"
 
+#include "platform/FileNames.h"
+
 #include <QDir>
-#include <QFileInfo>
+#include <filesystem>
+#include <unistd.h>
 
 namespace reelvane {
 
@@ -9,21 +12,30 @@ QString WithTrailingSlash(const QString& dir) {
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
+// Folder names are bytes: a folder whose name is not UTF-8 must still name the same folder,
+// so the places are built from the system's bytes, never through Qt's name conversions.
 QString ProgramDir() {
-    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return WithTrailingSlash(QFileInfo(executable).absolutePath());
+    QByteArray executable(4096, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink("/proc/self/exe", executable.data(), size_t(executable.size()));
+    executable.truncate(length > 0 ? length : 0);
+    const qsizetype slash = executable.lastIndexOf('/');
+    return WithTrailingSlash(PathFromBytes(slash > 0 ? executable.left(slash) : QByteArray("/")));
 }
 
 QString UserSettingsDir() {
     // The XDG rules ignore a relative $XDG_CONFIG_HOME: it would name a different folder
     // depending on the directory the program was started from.
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
+    QString base = PathFromBytes(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty() || !base.startsWith(QLatin1Char('/'))) {
+        const QByteArray home = qgetenv("HOME");
+        base = (home.startsWith('/') ? PathFromBytes(home) : QDir::homePath()) +
+               QStringLiteral("/.config");
     }
     const QString dir = WithTrailingSlash(base) + QStringLiteral("reelvane/");
     // A folder that cannot be made shows up later as a settings file that cannot be written.
-    QDir().mkpath(dir);
+    std::error_code error;
+    std::filesystem::create_directories(FsPath(dir), error);
     return dir;
 }
 

@@ -79,10 +79,10 @@ void TFormLauncher::DisplayModeStartup() {
             return false; // an unreadable setting means full screen
         }
     });
+    // A write killed before its rename leaves its temporary file beside WIN.INI.
+    TIniFile::RemoveStaleTemporaryFiles(WinIniFileName());
     try {
-        const QString value =
-            TIniFile(WinIniFileName())
-                .ReadString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey), QString());
+        const QString value = ReadDisplayValue(WinIniFileName());
         // Checking a button runs its handler, which writes the value back.
         if (MeansWindow(value)) {
             ButtonWindow->setChecked(true);

@@ -53,6 +53,13 @@ void PresentOpened(TFormLauncher& form) {
         device.SetEndPos(0);
     }
     device.Play();
+    // A picture whose sound cannot be played plays silently; the user hears why once.
+    if (const QString problem = device.SoundProblem(); !problem.isEmpty()) {
+        ShowInformation(&form,
+                        QStringLiteral("The sound of this video cannot be played. The picture "
+                                       "plays without it."),
+                        ReasonLine(problem));
+    }
 }
 
 } // namespace
@@ -66,21 +73,24 @@ void TFormLauncher::ArmTransport() {
 
 void TFormLauncher::AttachPicture() {
     // AVI files go to the driver's own (full-screen) presentation when it is chosen; every
-    // other file plays in the panel.
+    // other file plays in the panel. A full-screen video that stands (stopped, stepped, played
+    // out) shows its frame in the panel at the picture's place, where the controls can be
+    // reached and "Save BMP" finds it.
     if (!ButtonFullScreen->isChecked() || !IsAviFile(MediaPlayer1->FileName())) {
         MediaPlayer1->SetDisplay(PanelVideo);
-        const QRect put =
-            kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset());
-        MediaPlayer1->SetDisplayRect(put);
-        // A picture too large for the room is shown scaled down to fit it, aspect kept.
-        if (const std::optional<QRect> natural = MediaPlayer1->DisplayRect()) {
-            const QSize shown = FitPicture(natural->size(), PictureRoomOf(*this));
-            if (shown != natural->size()) {
-                MediaPlayer1->SetDisplayRect(QRect(put.topLeft(), shown));
-            }
-        }
     } else {
         MediaPlayer1->SetDisplay(nullptr);
+        MediaPlayer1->SetStillDisplay(PanelVideo);
+    }
+    const QRect put =
+        kPictureRect.translated(PanelVideo->ClientOffset(), PanelVideo->ClientOffset());
+    MediaPlayer1->SetDisplayRect(put);
+    // A picture too large for the room is shown scaled down to fit it, aspect kept.
+    if (const std::optional<QRect> natural = MediaPlayer1->DisplayRect()) {
+        const QSize shown = FitPicture(natural->size(), PictureRoomOf(*this));
+        if (shown != natural->size()) {
+            MediaPlayer1->SetDisplayRect(QRect(put.topLeft(), shown));
+        }
     }
 }
 
@@ -123,15 +133,16 @@ void TFormLauncher::OpenAndPresentSelected() {
 }
 
 void TFormLauncher::ReportOpenFailure(const std::exception& error) {
-    // The boxes give the user the usual advice; the engine's own words go to the log.
-    qWarning("Reelvane: cannot open \"%s\": %s", qUtf8Printable(MediaPlayer1->FileName()),
-             error.what());
+    // The boxes give the usual advice; the engine's own reason stands under the first (the
+    // device has logged it too).
     ShowInformation(
-        this, QStringLiteral(
-                  "ERROR ! You need to install Microsoft Video for Windows before you can play "
-                  "video files. You also need to install QuickTime for Windows before you can "
-                  "play MOV files. You can download these files from Compuserve, AOL, or "
-                  "https://reelvane.example.org."));
+        this,
+        QStringLiteral(
+            "ERROR ! You need to install Microsoft Video for Windows before you can play "
+            "video files. You also need to install QuickTime for Windows before you can "
+            "play MOV files. You can download these files from Compuserve, AOL, or "
+            "https://reelvane.example.org."),
+        ReasonLine(QString::fromUtf8(error.what())));
     ShowInformation(this, QStringLiteral("........... Or, the video has been moved or deleted. "
                                          "Please reselect video! If you get this message again, "
                                          "install Video for Windows and QuickTime."));

@@ -33,6 +33,13 @@ std::int32_t FrameStep(const QString& path) {
     return IsAviFile(path) ? kAviFrameStep : kOtherFrameStep;
 }
 
+std::int32_t FrameBackPosition(const QString& path, std::int32_t position, std::int32_t length) {
+    if (IsAviFile(path) && position >= length) {
+        position = length - 1;
+    }
+    return position - FrameStep(path);
+}
+
 int CenteredLeft(int outerWidth, int innerWidth) {
     // In 64 bits, so extreme widths cannot overflow the difference.
     return int((std::int64_t(outerWidth) - innerWidth) / 2);
@@ -71,6 +78,10 @@ std::int32_t SliderValueToPosition(std::int16_t v) {
 
 std::int16_t SliderValueForPosition(std::int32_t position) {
     return ClampToSlider(position / kPositionUnitsPerSliderUnit);
+}
+
+QString ReasonLine(const QString& reason) {
+    return QStringLiteral("Reason: ") + reason;
 }
 
 } // namespace reelvane

@@ -15,6 +15,12 @@ bool IsAviFile(const QString& path);
 // Device units of one frame step: AVI positions count frames, other media milliseconds.
 std::int32_t FrameStep(const QString& path);
 
+// Where one frame step back from `position` goes, on a medium of `length` units. An AVI file
+// that played to its end stands at its length, one past its last frame, which is the frame on
+// screen: the step goes from that frame to the one before it, so the picture changes. Other
+// media count time, where the length already lies inside the last frame's span.
+std::int32_t FrameBackPosition(const QString& path, std::int32_t position, std::int32_t length);
+
 // Left edge that centres a child of `innerWidth` in a parent of `outerWidth`: the difference
 // halved with truncation toward zero; negative when the child is wider.
 int CenteredLeft(int outerWidth, int innerWidth);
@@ -43,5 +49,8 @@ std::int32_t SliderValueToPosition(std::int16_t v);
 
 // The slider value of a device position: position div 5, capped into the 16-bit range.
 std::int16_t SliderValueForPosition(std::int32_t position);
+
+// The line a message box shows under its text to say why: "Reason: " and the device's words.
+QString ReasonLine(const QString& reason);
 
 } // namespace reelvane

@@ -4,6 +4,7 @@
 // usable after a failed open, when the device answers that nothing is open.
 #include "controls/Slider.h"
 #include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
 #include "playback/PlaybackRules.h"
 #include "shell/Rvdeck.h"
 
@@ -74,14 +75,21 @@ void TFormLauncher::SpeedButtonFrameForwardClick() {
 
 void TFormLauncher::SpeedButtonFrameBackClick() {
     BitBtnSaveAsBMP->setEnabled(true);
-    MediaPlayer1->Seek(MediaPlayer1->Position() - FrameStep(MediaPlayer1->FileName()));
+    // Only an open device has a length; a closed one refuses the seek itself, and one that is
+    // still opening ignores it.
+    const std::int32_t length = MediaPlayer1->IsOpen() ? MediaPlayer1->Length() : 0;
+    MediaPlayer1->Seek(
+        FrameBackPosition(MediaPlayer1->FileName(), MediaPlayer1->Position(), length));
 }
 
 void TFormLauncher::RefreshFrame() {
     repaint();
-    // A step forward and back leaves the position where it was and draws the frame again.
-    SpeedButtonFrameForwardClick();
-    SpeedButtonFrameBackClick();
+    // Drawing the frame again is a seek to where the video stands, with the frame steps'
+    // effects: "Save BMP" offered, and "No MCI device open" shown when nothing is open. A step
+    // forward and back would not cancel out on an AVI file's last frame, where the step back
+    // goes to the frame before it.
+    BitBtnSaveAsBMP->setEnabled(true);
+    MediaPlayer1->Seek(MediaPlayer1->Position());
 }
 
 void TFormLauncher::Timer1Timer() {
@@ -97,9 +105,18 @@ void TFormLauncher::Timer1Timer() {
 void TFormLauncher::MediaPlayer1Notify() {
     if (MediaPlayer1->NotifyValue() == TMediaPlayer::nvSuccessful) {
         // One last tracking step, so the slider ends where the play ended rather than at the
-        // last tick before it.
-        Timer1Timer();
+        // last tick before it. Only while tracking: with Timer1 off the slider leads, and the
+        // value change would seek the device.
+        if (Timer1->isActive()) {
+            Timer1Timer();
+        }
         Timer1->stop();
+    } else if (MediaPlayer1->NotifyValue() == TMediaPlayer::nvFailure) {
+        // The device has stopped and logged the reason; the user hears it too.
+        ShowInformation(this,
+                        QStringLiteral("The video stopped: the media engine could not play "
+                                       "it on."),
+                        ReasonLine(MediaPlayer1->FailureReason()));
     }
 }
 
@@ -130,6 +147,15 @@ void TFormLauncher::Slider1MouseUp() {
         MediaPlayer1->Resume();
         Timer1->start();
     });
+}
+
+void TFormLauncher::CheckBoxReverseClick() {
+    // Reverse play keeps the end position armed at 0 (the slider and the tracking arm it at
+    // every value change). Unchecking the box must not leave it armed, or the next slider
+    // release or resume would still play backwards: the end goes back to the length.
+    if (!CheckBoxReverse->isChecked()) {
+        Quietly([this] { MediaPlayer1->SetEndPos(MediaPlayer1->Length()); });
+    }
 }
 
 // The slider never starts a drag-and-drop, so this is never raised.

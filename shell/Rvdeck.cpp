@@ -14,10 +14,8 @@
 #include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -51,6 +49,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     resize(640, 480);
     setAcceptDrops(true); // a video dropped from a file manager plays (OpenFromOutside.cpp)
     ConnectHandlers();
+    BuildShortcuts();
     AttachPositionReadout(*this);
     qApp->installEventFilter(this);
     FormCreate();
@@ -100,26 +99,6 @@ void TFormLauncher::Exit1Click() {
     // The device closes when the media component is destroyed with the window.
     deleteLater();
     close();
-}
-
-bool TFormLauncher::eventFilter(QObject* watched, QEvent* event) {
-    // The default button: Enter on any control of this window that is not a button clicks
-    // ButtonPlay1. The directory list keeps Enter for opening a folder. The key is taken at
-    // its first delivery, to the focused control, before it travels up to the parents.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        QWidget* focus = QApplication::focusWidget();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && focus &&
-            watched == focus && isAncestorOf(focus) &&
-            QApplication::activeModalWidget() == nullptr &&
-            !qobject_cast<QAbstractButton*>(focus) && !qobject_cast<TDirectoryListBox*>(focus)) {
-            if (ButtonPlay1->isEnabled()) {
-                ButtonPlay1->click();
-            }
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace reelvane

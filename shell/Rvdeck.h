@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -36,6 +37,7 @@ class TFileListBox;
 class TFormInstructions;
 class TFormError;
 class TFormAbout;
+class TFileCheck;
 
 // Where the window keeps its files and where the browser starts. The program takes the real
 // places; tests give temporary folders so they never touch the user's files.
@@ -140,6 +142,11 @@ public:
     void StoreSelectedVideo(int slot);
     void PlayStoredVideo(int slot);
     QString SettingsFileName() const;
+    // The file each slot's caption shows, and the off-thread check that greys the captions of
+    // files that are gone: run at start-up and whenever the window is activated again.
+    std::array<QString, kSlotCount> SlotPaths;
+    TFileCheck* SlotFileCheck = nullptr;
+    void MarkMissingSlots();
     void ButtonStore1Click();
     void ButtonStore2Click();
     void ButtonStore3Click();
@@ -180,6 +187,7 @@ public:
     void Slider1MouseDown();
     void Slider1MouseUp();
     void Slider1EndDrag();
+    void CheckBoxReverseClick();
 
     // Display mode.
     void ButtonFullScreenClick();
@@ -205,6 +213,9 @@ public:
     // folder is only browsed to; a file the browser does not list is not played.
     void OpenFromOutside(const QString& path);
 
+    // Keyboard.
+    void PauseKeyPress();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -218,7 +229,10 @@ private:
     void BuildPictureArea();
     void BuildBrowser();
     void ConnectHandlers();
+    void BuildShortcuts();
     void ReportOpenFailure(const std::exception& error);
+    void ShowSlot(int slot, const QString& path);
+    void ShowSlotPresence(const QStringList& paths, const QList<bool>& present);
 
     TLauncherPlaces places_;
 };

@@ -70,6 +70,9 @@ void TFormLauncher::ConnectHandlers() {
     onClick(SpeedButtonFrameForward, &TFormLauncher::SpeedButtonFrameForwardClick);
     onClick(SpeedButtonFrameBack, &TFormLauncher::SpeedButtonFrameBackClick);
     onClick(BitBtnSaveAsBMP, &TFormLauncher::BitBtnSaveAsBMPClick);
+    // Raised by every change of the box, by the user or the program.
+    connect(CheckBoxReverse, &QCheckBox::toggled, this,
+            guarded(&TFormLauncher::CheckBoxReverseClick));
     connect(Timer1, &QTimer::timeout, this, guarded(&TFormLauncher::Timer1Timer));
     connect(MediaPlayer1, &TMediaPlayer::OnNotify, this,
             guarded(&TFormLauncher::MediaPlayer1Notify));

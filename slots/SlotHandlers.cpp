@@ -1,10 +1,17 @@
-// The ten stored slots: reading and writing RVDECK.INI, the slot captions and play buttons.
+// The ten stored slots: reading and writing RVDECK.INI, the slot captions and play buttons, and
+// the marking of slots whose file is gone.
 #include "platform/ProfileFile.h"
 #include "shell/Rvdeck.h"
 #include "slots/SlotRules.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/MessageBoxes.h"
+#include "slots/FileCheck.h"
+
+#include <QEvent>
+#include <QPalette>
+#include <functional>
 
 namespace reelvane {
 
@@ -18,10 +25,39 @@ QLabel* SlotLabel(const TFormLauncher& form, int slot) {
     return label;
 }
 
-void ShowSlot(QLabel* label, int slot, const QString& path) {
-    label->setText(SlotCaption(slot, path));
-    // The caption holds only the short name; the tooltip tells which file it really is.
-    label->setToolTip(path);
+// ReadSlotPath on a settings file already open for this access.
+QString SlotPathIn(const TIniFile& settings, int slot, const QString& lastStoredPath) {
+    return settings.ReadString(SlotSection(slot), SlotKey(), lastStoredPath);
+}
+
+// Runs `activated` whenever the watched window becomes the active window again.
+class ActivationWatch : public QObject {
+public:
+    ActivationWatch(QWidget* window, std::function<void()> activated)
+        : QObject(window), activated_(std::move(activated)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched == parent()) {
+            activated_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> activated_;
+};
+
+// Greys a caption the classic way, in the button-shadow grey, or gives it back the window's
+// own colours. The label stays enabled, so its tooltip shows as always.
+void ShowGreyed(QLabel* label, bool greyed) {
+    if (!greyed) {
+        label->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Dark));
+    label->setPalette(palette);
 }
 
 } // namespace
@@ -31,7 +67,7 @@ QString TFormLauncher::SettingsFileName() const {
 }
 
 QString TFormLauncher::ReadSlotPath(int slot) {
-    return TIniFile(SettingsFileName()).ReadString(SlotSection(slot), SlotKey(), LastStoredPath);
+    return SlotPathIn(TIniFile(SettingsFileName()), slot, LastStoredPath);
 }
 
 void TFormLauncher::UpdatePlayButtons() {
@@ -41,25 +77,79 @@ void TFormLauncher::UpdatePlayButtons() {
     }
 }
 
+// Shows `path` in slot `slot`. The caption holds only the short name; the tooltip tells which
+// file it really is. Names whose bytes are not UTF-8 are shown as a person reads them.
+void TFormLauncher::ShowSlot(int slot, const QString& path) {
+    QLabel* label = SlotLabel(*this, slot);
+    SlotPaths[slot - 1] = path;
+    label->setText(SlotCaption(slot, ReadableName(path)));
+    label->setToolTip(ReadableName(path));
+    ShowGreyed(label, false); // until a check finds the file missing
+}
+
 void TFormLauncher::LoadSlotCaptions() {
+    // A write killed before its rename leaves its temporary file beside RVDECK.INI.
+    TIniFile::RemoveStaleTemporaryFiles(SettingsFileName());
     try {
+        const TIniFile settings(SettingsFileName());
         for (int slot = 1; slot <= kSlotCount; ++slot) {
-            ShowSlot(SlotLabel(*this, slot), slot, ReadSlotPath(slot));
+            ShowSlot(slot, SlotPathIn(settings, slot, LastStoredPath));
         }
         UpdatePlayButtons();
+    } catch (const EIniFileError& error) {
+        // RVDECK.INI is there but is no settings file. Loading ends without a message as
+        // always, but the slots say why they are not filled, and a store or play will too.
+        for (QLabel* label : LabelVideo) {
+            label->setToolTip(QString::fromStdString(error.what()));
+        }
     } catch (const std::exception&) {
         // Loading ends quietly: slots not reached keep their design caption.
+    }
+
+    SlotFileCheck =
+        new TFileCheck(this, [this](const QStringList& paths, const QList<bool>& present) {
+            ShowSlotPresence(paths, present);
+        });
+    new ActivationWatch(this, [this] { MarkMissingSlots(); });
+    MarkMissingSlots();
+}
+
+void TFormLauncher::MarkMissingSlots() {
+    if (SlotFileCheck) {
+        SlotFileCheck->Request(QStringList(SlotPaths.begin(), SlotPaths.end()));
+    }
+}
+
+// A slot whose file is gone keeps its caption and its play button (a play still shows why it
+// cannot open), greyed, with the tooltip saying so. An answer about a path the slot no longer
+// shows (a store came in between) is dropped.
+void TFormLauncher::ShowSlotPresence(const QStringList& paths, const QList<bool>& present) {
+    for (int slot = 1; slot <= kSlotCount && slot <= paths.size(); ++slot) {
+        const QString& path = paths[slot - 1];
+        if (path.isEmpty() || path != SlotPaths[slot - 1]) {
+            continue;
+        }
+        QLabel* label = SlotLabel(*this, slot);
+        const bool missing = !present[slot - 1];
+        ShowGreyed(label, missing);
+        label->setToolTip(missing ? QStringLiteral("The file is missing: ") + ReadableName(path)
+                                  : ReadableName(path));
     }
 }
 
 void TFormLauncher::StoreSelectedVideo(int slot) {
     try {
-        const QString path = SelectedVideoPath();
         // The path keeps its case: file names on this system are case-sensitive.
+        const QString path = SelectedVideoPath();
+        TIniFile settings(SettingsFileName());
+        settings.WriteString(SlotSection(slot), SlotKey(), path);
+        // Only a path that is in the file becomes the default of later slot reads.
         LastStoredPath = path;
-        TIniFile(SettingsFileName()).WriteString(SlotSection(slot), SlotKey(), LastStoredPath);
-        ShowSlot(SlotLabel(*this, slot), slot, ReadSlotPath(slot));
+        ShowSlot(slot, SlotPathIn(settings, slot, LastStoredPath));
         UpdatePlayButtons();
+    } catch (const EIniFileError& error) {
+        // The settings file refused the write: say why, not that nothing was selected.
+        ShowInformation(this, QString::fromStdString(error.what()));
     } catch (const std::exception&) {
         ShowInformation(this, QStringLiteral("Select video first!"));
     }

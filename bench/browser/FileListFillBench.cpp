@@ -112,6 +112,12 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A large folder's names arrive from a pool thread: the fill ends when they are in the list.
+void WaitUntilFilled(const reelvane::TFileListBox& list) {
+    while (list.IsReading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Each iteration times the bare pass and then the list's fill of the same folder, back to
 // back, so that both meet the same load from other work on the machine; the figures are the
 // medians over the iterations. With `paint`, the fill includes the list's layout and paint as
@@ -128,6 +134,7 @@ void FillAgainstBarePass(benchmark::State& state, bool paint) {
         bare.push_back(MillisecondsOf([&] { BarePass(folder.toStdString()); }));
         fill.push_back(MillisecondsOf([&] {
             list.SetDirectory(folder);
+            WaitUntilFilled(list);
             if (paint) {
                 list.viewport()->repaint();
                 QCoreApplication::processEvents();
@@ -260,6 +267,7 @@ void MeasureLargeFolder(TimedApplication& app, const QString& folder, const QStr
     list->resize(129, 159);
     list->SetDirectory(folder);
     list->show();
+    WaitUntilFilled(*list);
     DrainEvents();
     const long filled = ResidentKiB();
 
@@ -311,6 +319,7 @@ void MeasureLargeFolder(TimedApplication& app, const QString& folder, const QStr
 
     app.ResetLongest();
     list->SetDirectory(folder);
+    WaitUntilFilled(*list);
     DrainEvents();
     std::printf("  a refill of the same folder, shown: longest stall %.2f ms\n", app.LongestMs());
     delete list;

@@ -21,6 +21,11 @@ void DriverWindow::Present(const QImage& frame, bool windowed) {
     repaint();
 }
 
+void DriverWindow::Release() {
+    hide();
+    frame_ = QImage();
+}
+
 void DriverWindow::Appear(const QSize& naturalSize, bool windowed) {
     fullScreen_ = !windowed;
     if (windowed) {

@@ -13,6 +13,10 @@ public:
     DriverWindow();
     // Shows `frame`; a hidden window appears first, windowed or full screen.
     void Present(const QImage& frame, bool windowed);
+    // Hides the window and lets go of its frame, so no buffer of a closed file stays mapped.
+    void Release();
+    bool IsFullScreen() const { return fullScreen_; }
+    const QImage& Frame() const { return frame_; }
 
 signals:
     void StopRequested();

@@ -2,6 +2,7 @@
 
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/FileNames.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
@@ -18,71 +19,30 @@ namespace reelvane::gst {
 
 namespace {
 
-// Adds `names` as a chain fed by `pad`, sinks first into their running state.
-void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const char*> names) {
-    std::vector<GstElement*> chain;
-    for (const char* name : names) {
-        GstElement* element = gst_element_factory_make(name, nullptr);
-        if (element == nullptr) {
-            return; // the stream stays unlinked; the demuxer reports it
-        }
-        chain.push_back(element);
-    }
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        gst_bin_add(GST_BIN(pipeline), chain[i]);
-        if (i > 0) {
-            gst_element_link(chain[i - 1], chain[i]);
-        }
-    }
-    for (auto element = chain.rbegin(); element != chain.rend(); ++element) {
-        gst_element_sync_state_with_parent(*element);
-    }
-    GstPad* sinkPad = gst_element_get_static_pad(chain.front(), "sink");
-    gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
-}
-
 // A new element with a reference of our own (not floating), or nullptr.
 GstElement* MadeAndHeld(const char* name) {
     GstElement* element = gst_element_factory_make(name, nullptr);
     return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
-} // namespace
-
-void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (caps == nullptr) {
-        caps = gst_pad_query_caps(pad, nullptr);
+// Until when a picture stays on screen: its duration, else one frame of its stream's rate;
+// -1 when neither is known.
+std::int64_t PictureDueNs(GstSample* sample, std::int64_t streamTimeNs) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (GST_BUFFER_DURATION_IS_VALID(buffer)) {
+        return streamTimeNs + std::int64_t(GST_BUFFER_DURATION(buffer));
     }
-    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-    const bool video = g_str_has_prefix(media, "video/");
-    const bool audio = g_str_has_prefix(media, "audio/");
-    gst_caps_unref(caps);
-
-    std::lock_guard lock(impl->elementsMutex);
-    if (video && impl->appsink == nullptr) {
-        GstElement* convert = impl->videoConvert;
-        GstElement* sink = impl->videoSink;
-        gst_bin_add_many(GST_BIN(impl->pipeline), convert, sink, nullptr);
-        // videoconvert puts out every raw format, BGRx among them: the link needs no caps
-        // query (which costs more than the rest of the branch together).
-        gst_element_link_pads_full(convert, "src", sink, "sink", GST_PAD_LINK_CHECK_NOTHING);
-        gst_element_sync_state_with_parent(sink);
-        gst_element_sync_state_with_parent(convert);
-        GstPad* convertPad = gst_element_get_static_pad(convert, "sink");
-        gst_pad_link(pad, convertPad);
-        gst_object_unref(convertPad);
-        impl->appsink = sink;
-    } else if (audio) {
-        AddChain(impl->pipeline, pad, {"audioconvert", "audioresample", "autoaudiosink"});
-    } else {
-        // Streams we do not show (a second picture, subtitles) still need a sink, or the
-        // demuxer stops on an unlinked pad.
-        AddChain(impl->pipeline, pad, {"fakesink"});
+    GstVideoInfo video;
+    if (gst_video_info_from_caps(&video, gst_sample_get_caps(sample)) &&
+        GST_VIDEO_INFO_FPS_N(&video) > 0) {
+        return streamTimeNs +
+               std::int64_t(gst_util_uint64_scale_int(GST_SECOND, GST_VIDEO_INFO_FPS_D(&video),
+                                                      GST_VIDEO_INFO_FPS_N(&video)));
     }
+    return -1;
 }
+
+} // namespace
 
 GstFlowReturn Engine::Impl::OnNewSample(GstAppSink* sink, gpointer self) {
     if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
@@ -100,12 +60,42 @@ GstFlowReturn Engine::Impl::OnNewPreroll(GstAppSink* sink, gpointer self) {
     return GST_FLOW_OK;
 }
 
-GstPadProbeReturn Engine::Impl::OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
-        auto* impl = static_cast<Impl*>(self);
+GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_FLUSH_STOP:
         ++impl->flushEpoch;
+        impl->pictureEnded = false;
+        impl->pictureDueNs = -1;
         // What follows the flush is the newest seek's: a kept frame on show gives way to it.
         impl->ShowPipelineFrames();
+        break;
+    case GST_EVENT_EOS:
+        // The last picture still stands until its time is up.
+        impl->pictureEnded = true;
+        break;
+    case GST_EVENT_GAP: {
+        // A stretch of the picture track without pictures: nothing is due before its end.
+        GstClockTime start = GST_CLOCK_TIME_NONE;
+        GstClockTime duration = GST_CLOCK_TIME_NONE;
+        gst_event_parse_gap(event, &start, &duration);
+        GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+        if (segmentEvent != nullptr && GST_CLOCK_TIME_IS_VALID(start) &&
+            GST_CLOCK_TIME_IS_VALID(duration)) {
+            const GstSegment* segment = nullptr;
+            gst_event_parse_segment(segmentEvent, &segment);
+            const guint64 end =
+                gst_segment_to_stream_time(segment, GST_FORMAT_TIME, start + duration);
+            impl->pictureDueNs = GST_CLOCK_TIME_IS_VALID(end) ? std::int64_t(end) : -1;
+        }
+        if (segmentEvent != nullptr) {
+            gst_event_unref(segmentEvent);
+        }
+        break;
+    }
+    default:
+        break;
     }
     return GST_PAD_PROBE_OK;
 }
@@ -121,6 +111,11 @@ GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointe
         impl->messages.push_back(message);
         impl->wake.notify_one();
         return GST_BUS_DROP; // the worker unrefs it
+    }
+    if (type == GST_MESSAGE_WARNING) {
+        const QString text = WarningText(message);
+        std::lock_guard lock(impl->streamsMutex);
+        impl->lastWarning = text;
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
@@ -153,6 +148,8 @@ void Engine::Impl::Deliver(GstSample* sample) {
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
     delivered.flushEpoch = flushEpoch.load();
+    pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
+    ++pictures;
     Hand(std::move(delivered), true);
 }
 
@@ -179,10 +176,11 @@ void Engine::Impl::Build(const QString& path) {
     if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
-    g_object_set(source, "location", path.toUtf8().constData(), nullptr);
+    // The file system's own bytes: a name that is not UTF-8 still names the file.
+    g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
     GuardDecodebin(decoder);
+    WatchStreams(decoder);
     LimitDecoderThreads(decoder);
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     this->source = source;
@@ -208,7 +206,10 @@ void Engine::Impl::BuildVideoBranch() {
     callbacks.new_preroll = &Impl::OnNewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, this, nullptr);
     GstPad* sinkPad = gst_element_get_static_pad(videoSink, "sink");
-    gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Impl::OnFlush, this, nullptr);
+    gst_pad_add_probe(
+        sinkPad,
+        GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        &Impl::OnPictureEvent, this, nullptr);
     gst_object_unref(sinkPad);
     // The decoded pictures, before conversion: where the frames of a seek are kept.
     GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
@@ -314,9 +315,29 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
         }
         gst_caps_unref(caps);
     }
+    // The container's count of the picture's frames and the picture's own length, asked of
+    // the demuxer's stream where it can be found: a decoder on the way answers from the
+    // whole file, whose sound may run longer.
+    GstPad* demuxed = DemuxerPadFeeding(pad);
+    auto streamDuration = [&](GstFormat format, gint64* value) {
+        return (demuxed != nullptr && gst_pad_query_duration(demuxed, format, value) &&
+                *value > 0) ||
+               (gst_pad_peer_query_duration(pad, format, value) && *value > 0);
+    };
     gint64 frames = 0;
-    if (gst_pad_peer_query_duration(pad, GST_FORMAT_DEFAULT, &frames) && frames > 0) {
+    if (streamDuration(GST_FORMAT_DEFAULT, &frames)) {
         info.frameCount = frames;
+    }
+    // A stream named by the program's stream namer may come without a frame rate: the
+    // container's frame count over the picture's length gives it.
+    gint64 pictureNs = 0;
+    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
+        streamDuration(GST_FORMAT_TIME, &pictureNs)) {
+        gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
+                                    &info.framesPerSecondNum, &info.framesPerSecondDen);
+    }
+    if (demuxed != nullptr) {
+        gst_object_unref(demuxed);
     }
     gst_object_unref(pad);
 }
@@ -331,6 +352,7 @@ void Engine::Impl::Prepare(const QString& path, std::uint64_t teardownMark) {
     WaitForTeardownsBefore(teardownMark);
     Preroll();
     ReadInfo(info);
+    CheckStreams(info);
 }
 
 void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
@@ -338,8 +360,12 @@ void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
         Prepare(path, teardownMark);
     } catch (const Abandoned&) {
         return; // the engine is gone; its teardown stops the pipeline
+    } catch (const RefusedStreams& refused) {
+        const QString message = QString::fromUtf8(refused.what());
+        TellOwner([&](Engine* engine) { emit engine->PrepareFailed(message); });
+        return;
     } catch (const std::exception& error) {
-        const QString message = QString::fromUtf8(error.what());
+        const QString message = FailureText(QString::fromUtf8(error.what()));
         TellOwner([&](Engine* engine) { emit engine->PrepareFailed(message); });
         return;
     }
@@ -400,6 +426,22 @@ std::optional<Frame> Engine::TakeFrame() {
     std::optional<Frame> taken = std::move(impl_->frame);
     impl_->frame.reset();
     return taken;
+}
+
+PlayProgress Engine::Progress() const {
+    PlayProgress progress;
+    progress.pictures = impl_->pictures;
+    progress.soundBuffers = impl_->soundBuffers;
+    if (const std::int64_t due = impl_->pictureDueNs; due >= 0) {
+        progress.pictureDueNs = due;
+    }
+    progress.clockNs = QueryPositionNs();
+    return progress;
+}
+
+QString Engine::LastWarning() const {
+    std::lock_guard lock(impl_->streamsMutex);
+    return impl_->lastWarning;
 }
 
 std::optional<std::int64_t> Engine::QueryPositionNs() const {

@@ -3,6 +3,8 @@
 // (filesrc ! decodebin, video to an appsink as BGRx, sound to the audio output), a worker
 // thread that carries out seeks and state changes, and the hand-off of decoded frames.
 // This header shows no GStreamer type, so the facade stays free of it.
+#include "platform/StallWatch.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -20,6 +22,8 @@ struct MediaInfo {
     int framesPerSecondNum = 0; // 0 when the picture has no fixed rate
     int framesPerSecondDen = 1;
     std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
+    // Why the file's sound cannot be played though its picture can (empty when it can).
+    QString soundProblem;
 };
 
 // A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks
@@ -67,8 +71,13 @@ public:
 
     // The newest frame not yet taken (older ones were dropped).
     std::optional<Frame> TakeFrame();
-    // The pipeline's own position: only used for files without a picture.
+    // The pipeline's own position: the position of files without a picture, and the clock a
+    // stalled play is told by.
     std::optional<std::int64_t> QueryPositionNs() const;
+    // What has come through so far, for telling a stalled play.
+    PlayProgress Progress() const;
+    // The engine's latest warning, or an empty string.
+    QString LastWarning() const;
 
 signals:
     // The file is prerolled: Info holds what it has, and requests are carried out.

@@ -13,7 +13,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace reelvane::gst {
 
@@ -33,8 +35,31 @@ struct Engine::Impl {
     GstElement* videoSink = nullptr;
     std::mutex elementsMutex;
     GstElement* appsink = nullptr; // videoSink once a video stream feeds it
+    // Decoded pictures decodebin offers, held until it has offered all of them so the one
+    // shown is a moving picture rather than a still or a poster track before it.
+    std::vector<GstPad*> offeredPictures;
+    bool allPadsOffered = false;
     std::atomic<std::uint64_t> flushEpoch{0};
 
+    // What the streaming threads learn about the streams while the file is prepared; read by
+    // CheckStreams once it is.
+    struct UndecodedStream {
+        bool picture = false; // a video (or image) stream, else sound or other
+        bool sound = false;
+        QString codec; // in words: "fourcc 'VP90'", "WAVE format 0x7A7A", "H.264"
+    };
+    std::mutex streamsMutex;
+    std::vector<UndecodedStream> undecoded;
+    int demuxedPictures = 0; // video streams the demuxers found, decodable or not
+    bool pictureWithoutPalette = false;
+    QString lastWarning; // the engine's latest warning, for the log of a failed play
+    // What has come through: pictures decoded, until when (stream time, -1: unknown) the
+    // latest picture or gap lasts, whether the picture track has ended since the latest
+    // flushing seek, and the sound buffers that reached the output.
+    std::atomic<std::uint64_t> pictures{0};
+    std::atomic<std::int64_t> pictureDueNs{-1};
+    std::atomic<bool> pictureEnded{false};
+    std::atomic<std::uint64_t> soundBuffers{0};
     // Written by the worker while it prepares; read by the engine once Prepared is out.
     MediaInfo info;
     // Until preroll ends the bus's preroll messages go to the worker too, and the source
@@ -80,6 +105,15 @@ struct Engine::Impl {
     void Prepare(const QString& path, std::uint64_t teardownMark);
     void Build(const QString& path);
     void BuildVideoBranch();
+    // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
+    void WatchStreams(GstElement* decodebin);
+    // After preroll: refuses a file whose picture cannot be shown and notes a sound that
+    // cannot be played. Throws std::runtime_error with the reason.
+    void CheckStreams(MediaInfo& info);
+    // The reason for a failed open: the engine's own text, led by what is known of the
+    // stream that could not be decoded.
+    QString FailureText(const QString& engineText);
+    void LinkPicture(GstPad* pad);
     // Stops the worker and the pipeline and releases them; runs after the engine is gone.
     void TearDown();
     // Calls `tell` with the engine unless it is gone.
@@ -112,17 +146,31 @@ struct Engine::Impl {
 
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
+    static void OnNoMorePads(GstElement*, gpointer self);
+    static void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer self);
+    static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self);
+    static void OnDemuxedPad(GstElement*, GstPad* pad, gpointer self);
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
-    static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };
 
+// A file refused after preroll for what its streams are; the text is the whole reason.
+struct RefusedStreams : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
+// new reference), or nullptr.
+GstPad* DemuxerPadFeeding(GstPad* sinkPad);
+
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};
 
-// The engine's message for an error message of the bus.
+// The engine's message for an error or a warning message of the bus.
 QString ErrorText(GstMessage* message);
+QString WarningText(GstMessage* message);
 
 } // namespace reelvane::gst

@@ -4,16 +4,6 @@
 // replacing those not yet started, and turns the bus's end and error messages into signals.
 namespace reelvane::gst {
 
-QString ErrorText(GstMessage* message) {
-    GError* error = nullptr;
-    gchar* debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    QString text = QString::fromUtf8(error != nullptr ? error->message : "Unknown error code");
-    g_clear_error(&error);
-    g_free(debug);
-    return text;
-}
-
 void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing) {
     {
         std::lock_guard lock(impl_->mutex);

@@ -1,5 +1,9 @@
 #include "platform/gst/LocalOnly.h"
 
+#include "platform/gst/StreamNames.h"
+
+#include <gst/pbutils/pbutils.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -52,6 +56,8 @@ void EnsureInitialised() {
             }
         }
         gst_plugin_feature_list_free(features);
+        RegisterStreamNamer();
+        gst_pb_utils_init(); // codec descriptions for the messages of streams not decoded
     });
 }
 

@@ -6,7 +6,8 @@ namespace reelvane::gst {
 
 // Initialises GStreamer once per process and removes from the registry every element that
 // could reach a network or another file (sources other than filesrc, network elements,
-// adaptive streaming demuxers), so no pipeline of this process can plug one.
+// adaptive streaming demuxers), so no pipeline of this process can plug one. Registers the
+// program's own stream namer (StreamNames.h).
 void EnsureInitialised();
 
 // True for factories decodebin must never plug: klass Source, Network or Adaptive.

@@ -116,5 +116,23 @@ TEST_F(BrowserPlayTest, ANameThatIsNotUtf8IsListedReadablyAndSelectedWithItsByte
               PathToBytes(videosDir.path()) + QByteArray("/b\xE9.avi"));
 }
 
+TEST_F(BrowserPlayTest, PlayNextAndPreviousWalkOverANameThatIsNotUtf8) {
+    const QString name = PathFromBytes(QByteArray("b\xE9.avi"));
+    const QString path = VideosPath(name);
+    std::filesystem::copy_file(FsPath(ClipPath(QStringLiteral("mjpeg.avi"))), FsPath(path));
+    TFormLauncher& launcher = MakeForm();
+    launcher.ButtonWindow->setChecked(true);
+    ASSERT_EQ(launcher.ListBoxVideos->Item(2), name);
+    for (int i = 0; i < 3; ++i)
+        Click(launcher.ButtonPlayNext);
+    EXPECT_EQ(PathToBytes(launcher.MediaPlayer1->FileName()), PathToBytes(path));
+    EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
+    Click(launcher.ButtonPlayNext);
+    EXPECT_EQ(Playing(), QStringLiteral("c.mov"));
+    Click(launcher.Button14);
+    EXPECT_EQ(PathToBytes(launcher.MediaPlayer1->FileName()), PathToBytes(path));
+    EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
+}
+
 } // namespace
 } // namespace reelvane::test

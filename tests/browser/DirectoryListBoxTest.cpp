@@ -161,3 +161,20 @@ TEST_F(DirectoryListBoxTest, FolderNamesThatAreNotUtf8ShowReadablyAndOpen) {
     std::filesystem::current_path(startedIn);
     EXPECT_EQ(PathToBytes(startedThere.Directory()), PathToBytes(opened));
 }
+
+TEST_F(DirectoryListBoxTest, ALargeFoldersSubfoldersFollowTheChainWhenRead) {
+    dirs.SetLargeFolderLimit(0); // every folder counts as large
+    dirs.Update();
+    // The chain is there at once; the subfolders come from the background read.
+    EXPECT_EQ(dirs.currentItem()->text(), "Movies");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Row("beta") != nullptr; }, 5000));
+    EXPECT_NE(Row("Alpha"), nullptr);
+    EXPECT_EQ(dirs.currentItem()->text(), "Movies");
+
+    // Moving on before an earlier read arrives: its subfolders never show.
+    dirs.SetDirectory(root + "/Movies/Alpha");
+    dirs.SetDirectory(root + "/Movies/beta");
+    QTest::qWait(200);
+    EXPECT_EQ(Row("deep"), nullptr);
+    EXPECT_EQ(dirs.currentItem()->text(), "beta");
+}

@@ -247,3 +247,30 @@ TEST(FileListBoxNames, NamesThatAreNotUtf8ShowReadablyAndKeepTheirBytes) {
     QTest::sendKeyEvent(QTest::Click, &list, Qt::Key_Eacute, QString::fromUtf8("é"), {});
     EXPECT_EQ(list.ItemIndex(), 2);
 }
+
+// A large folder is read off the GUI thread: the list stands empty at once, fills and notifies
+// once when the names arrive, and a later refill's names win over an earlier read still on its
+// way.
+TEST_F(FileListBoxTest, LargeFoldersFillInTheBackgroundAndTheNewestFillWins) {
+    QTemporaryDir second, third;
+    MakeEntries(second.path(), {"two.avi", "one.mov"});
+    MakeEntries(third.path(), {"three.avi"});
+    list.SetLargeFolderLimit(0); // every folder counts as large
+
+    list.SetDirectory(second.path());
+    EXPECT_TRUE(list.IsReading());
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReading(); }, 5000));
+    EXPECT_EQ(Items(list), QStringList({"one.mov", "two.avi"}));
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(changes, 1);
+
+    changes = 0;
+    list.SetDirectory(folder.path());
+    list.SetDirectory(third.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReading(); }, 5000));
+    QTest::qWait(100); // the first read's answer, if it came last, must change nothing
+    EXPECT_EQ(Items(list), QStringList({"three.avi"}));
+    EXPECT_EQ(changes, 1);
+}

@@ -1,6 +1,7 @@
 // "Save BMP" on the real window: what is on screen goes into the file, pixel for pixel.
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
+#include "platform/gst/VideoSurface.h"
 #include "support/FrameCode.h"
 #include "support/LauncherFixture.h"
 
@@ -67,16 +68,20 @@ protected:
     }
 };
 
-TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheScreenAtThePictureArea) {
+TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheDecodedFrameColumnZeroIncluded) {
     TFormLauncher& launcher = StoppedClip();
     ASSERT_EQ(launcher.PanelVideo->size(), QSize(167, 127));
     ASSERT_EQ(ClientLeft(launcher.PanelVideo), 96);
     const std::int32_t position = launcher.MediaPlayer1->Position();
-    const QPoint origin = launcher.Client->mapTo(&launcher, QPoint(229, 154));
-    const QImage screen = launcher.screen()
-                              ->grabWindow(launcher.winId(), origin.x(), origin.y(), 160, 120)
-                              .toImage()
-                              .convertToFormat(QImage::Format_RGB32);
+    // What the engine decoded and handed to the panel for the frame the video stands on.
+    auto* surface = launcher.PanelVideo->findChild<gst::VideoSurface*>();
+    ASSERT_NE(surface, nullptr);
+    const QImage frame = surface->Frame().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame.size(), QSize(160, 120));
+    // The picture's first column is on screen at client x 228 (both single borders and the
+    // 3-pixel margin): 127 + 1 + 96 + 1 + 3.
+    EXPECT_EQ(launcher.PanelVideo->mapTo(launcher.Client, surface->geometry().topLeft()),
+              QPoint(228, 154));
     ASSERT_GE(launcher.screen()->depth(), 16);
 
     const QString path = VideosPath(QStringLiteral("frame.bmp"));
@@ -96,17 +101,25 @@ TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheScreenAtThePictureArea) {
     EXPECT_EQ(U16(file, 28), 24u);
     EXPECT_EQ(U32(file, 30), 0u);
     EXPECT_EQ(U32(file, 34), 480u * 120u);
-    int mismatches = 0;
+    QImage saved(160, 120, QImage::Format_RGB32);
     for (int y = 0; y < 120; ++y) {
         const char* row = file.constData() + 54 + (119 - y) * 480;
         for (int x = 0; x < 160; ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            mismatches += quint8(row[x * 3]) != qBlue(pixel) ||
-                          quint8(row[x * 3 + 1]) != qGreen(pixel) ||
-                          quint8(row[x * 3 + 2]) != qRed(pixel);
+            saved.setPixel(
+                x, y, qRgb(quint8(row[x * 3 + 2]), quint8(row[x * 3 + 1]), quint8(row[x * 3])));
+        }
+    }
+    int mismatches = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            mismatches += saved.pixel(x, y) != frame.pixel(x, y);
         }
     }
     EXPECT_EQ(mismatches, 0);
+    // Column 0 lies in the clip's always-white code cell; a copy one column off would start
+    // with the second column and end in the panel's grey bevel.
+    EXPECT_GT(qGray(saved.pixel(0, 10)), 200);
+    EXPECT_EQ(FrameNumberOf(saved), position);
     // The frame is drawn again and the video stays where it stood.
     EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
     EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());

@@ -28,25 +28,11 @@
 set -euo pipefail
 dir=$1
 bench=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$dir"
 cd "$dir"
-
-# The frame code as ffmpeg geq expressions, evaluated per pixel at 160x120.
-cell='(floor(X/32)+5*floor(Y/32))'
-bit="if(eq($cell,0),255,if(eq($cell,1),0,255*mod(floor(N/pow(2,$cell-2)),2)))"
-code() { # strip colour expression for one channel
-  echo "if(lt(Y,96),$bit,$1)"
-}
-pattern="geq=r='$(code 'mod(N*37+40,256)')':g='$(code 'mod(N*91+90,256)')':b='$(code 'mod(N*53+160,256)')'"
+. "$here/clip-common.sh"
 source_args=(-f lavfi -i "color=black:size=160x120:rate=25:duration=2,format=rgb24,$pattern")
-
-mk() { # name, ffmpeg output args...
-  local name=$1
-  shift
-  [ -s "$name" ] && return 0
-  ffmpeg -loglevel error -y "$@" "$name.tmp.${name##*.}"
-  mv "$name.tmp.${name##*.}" "$name"
-}
 
 if [ "$bench" = "--bench" ]; then
   mk h264-1080p.mov -f lavfi \

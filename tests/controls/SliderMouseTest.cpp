@@ -154,14 +154,24 @@ TEST(SliderMouse, DisabledControlTakesNoInput) {
     EXPECT_EQ(fixture.slider->Value(), 0);
 }
 
-TEST(SliderMouse, NoDragBeforeTheFirstPaint) {
-    RecordingSlider slider;
-    ConfigureLikeSlider1(slider);
-    slider.SetValue(0);
-    slider.MouseDown(mbLeft, Qt::NoModifier, 5, 6);
-    EXPECT_FALSE(slider.Dragging());
-    slider.MouseMove(Qt::NoModifier, 40, 6);
-    EXPECT_EQ(slider.Value(), 0);
+TEST(SliderMouse, TheThumbIsThereBeforeTheFirstPaint) {
+    // A press that comes before the first paint hits the thumb where the value puts it, and a
+    // value set before it draws the thumb there.
+    for (const bool valueChanged : {false, true}) {
+        SCOPED_TRACE(valueChanged ? "value set" : "as configured");
+        RecordingSlider slider;
+        ConfigureLikeSlider1(slider);
+        if (valueChanged) {
+            slider.SetValue(250);
+            EXPECT_EQ(slider.ThumbRect(), (TSliderRect{85, 0, 96, 13}));
+        }
+        const int pressX = valueChanged ? 90 : 5;
+        slider.MouseDown(mbLeft, Qt::NoModifier, pressX, 6);
+        EXPECT_EQ(slider.paintEvents, 0) << "no paint has happened";
+        EXPECT_TRUE(slider.Dragging());
+        slider.MouseMove(Qt::NoModifier, pressX + 17, 6);
+        EXPECT_EQ(slider.Value(), (valueChanged ? 250 : 0) + 50);
+    }
 }
 
 TEST(SliderMouse, DragEndsWhenItsReleaseCannotArrive) {

@@ -1,9 +1,11 @@
 // The driver's own window: where a picture goes when no display widget is set.
+#include "platform/gst/DriverWindow.h"
 #include "device/DeviceFixture.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 using namespace reelvane;
 using namespace reelvane::test;
@@ -79,15 +81,20 @@ TEST_F(DriverWindowFixture, WindowedModeShowsTheNaturalSizeOnceAFrameIsThere) {
     EXPECT_EQ(DriverWindow(), nullptr);
 }
 
-TEST_F(DriverWindowFixture, FullScreenCoversTheScreenWithThePictureScaled) {
+TEST_F(DriverWindowFixture, FullScreenCoversTheScreenWithThePictureScaledWhilePlaying) {
+    int modeReads = 0;
     OpenWithoutDisplay("cinepak.avi", false);
-    ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr; }));
+    player->SetDriverWindowMode([&modeReads] {
+        ++modeReads;
+        return false;
+    });
+    player->SetStartPos(20);
+    player->Play();
+    ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr && player->Position() >= 31; }));
     QWidget* window = DriverWindow();
     EXPECT_TRUE(window->isFullScreen());
     EXPECT_EQ(window->geometry(), window->screen()->geometry());
-    player->Seek(31);
-    ASSERT_TRUE(WaitForFrameAt(31));
-    EXPECT_EQ(FrameIn(window), 31);
+    EXPECT_GE(FrameIn(window), 31);
     // Black around the picture where the aspects differ, the picture itself in the middle.
     const QImage grab = window->grab().toImage();
     QRect picture(QPoint(0, 0), QSize(160, 120).scaled(window->size(), Qt::KeepAspectRatio));
@@ -98,6 +105,79 @@ TEST_F(DriverWindowFixture, FullScreenCoversTheScreenWithThePictureScaled) {
     if (picture.top() > 0) {
         EXPECT_EQ(grab.pixelColor(grab.width() / 2, picture.top() / 2), QColor(Qt::black));
     }
+    ASSERT_TRUE(WaitForNotices(1));
+    // The mode is read as the window appears, not for each of the frames it presents.
+    EXPECT_EQ(modeReads, 1);
+}
+
+TEST_F(DriverWindowFixture, AStandingPictureLeavesFullScreenForTheStillDisplay) {
+    // Stop, pause, seek and the end each bring the video to a stand; a play takes the picture
+    // back to full screen. Without a still display a standing picture is not shown.
+    struct Case {
+        const char* name;
+        bool stillDisplay;
+        std::function<void(TMediaPlayer&)> stand;
+    };
+    const Case cases[] = {
+        {"stop", true, [](TMediaPlayer& p) { p.Stop(); }},
+        {"pause", true, [](TMediaPlayer& p) { p.Pause(); }},
+        {"seek", true, [](TMediaPlayer& p) { p.Seek(7); }},
+        {"seek, no still display", false, [](TMediaPlayer& p) { p.Seek(7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWithoutDisplay("mjpeg.avi", false);
+        player->SetStillDisplay(c.stillDisplay ? display.get() : nullptr);
+        player->SetDisplayRect(QRect(3, 3, 0, 0));
+        player->Play();
+        ASSERT_TRUE(
+            WaitFor([this] { return DriverWindow() != nullptr && player->Position() >= 5; }));
+        c.stand(*player);
+        EXPECT_EQ(DriverWindow(), nullptr);
+        Settle(200);
+        EXPECT_EQ(DriverWindow(), nullptr) << "no frame brings it back while the video stands";
+        const int standing = ShownFrame();
+        if (c.stillDisplay) {
+            EXPECT_EQ(standing, player->Position());
+        } else {
+            EXPECT_EQ(standing, -1);
+        }
+        player->Resume();
+        ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr; }));
+        EXPECT_TRUE(DriverWindow()->isFullScreen());
+        EXPECT_TRUE(display->findChildren<QWidget*>().isEmpty()) << "the still picture goes";
+        player->Close();
+    }
+}
+
+TEST_F(DriverWindowFixture, AtTheEndAndWithNothingToPlayTheWindowHidesAndThePictureStands) {
+    OpenWithoutDisplay("mjpeg.avi", false);
+    player->SetStillDisplay(display.get());
+    player->SetDisplayRect(QRect(3, 3, 0, 0));
+    player->SetStartPos(44);
+    player->Play();
+    ASSERT_TRUE(WaitForNotices(1));
+    EXPECT_EQ(notices[0], TMediaPlayer::nvSuccessful);
+    EXPECT_EQ(DriverWindow(), nullptr);
+    EXPECT_EQ(ShownFrame(), 49);
+    // A play from the end has nothing to play: completion at once, and the window stays hidden.
+    player->Play();
+    ASSERT_TRUE(WaitForNotices(2));
+    EXPECT_EQ(notices[1], TMediaPlayer::nvSuccessful);
+    Settle(200);
+    EXPECT_EQ(DriverWindow(), nullptr);
+    EXPECT_EQ(ShownFrame(), 49);
+}
+
+TEST_F(DriverWindowFixture, CloseLetsGoOfTheLastFrame) {
+    OpenWithoutDisplay("mjpeg.avi", true);
+    ASSERT_TRUE(WaitFor([this] { return DriverWindow() != nullptr; }));
+    auto* window = qobject_cast<gst::DriverWindow*>(DriverWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->Frame().isNull());
+    player->Close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->Frame().isNull());
 }
 
 TEST_F(DriverWindowFixture, EscapeOrAClickStopsPlayAndHidesIt) {

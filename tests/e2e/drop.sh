@@ -39,9 +39,7 @@ for _ in $(seq 50); do
 done
 grep -qx dropped "$work/source.log" || { cat "$work/source.log" >&2; fail "the window did not take the drop"; }
 
-sleep 1
-import -window "$win" "$work/shot.png"
-[ "$(pixel "$work/shot.png" 308 285)" != "192,192,192" ] || { cat "$work/program.log" >&2; fail "no picture in the panel"; }
+wait_for_picture "$win" "$work/shot.png" || { cat "$work/program.log" >&2; fail "no picture in the panel"; }
 grep -q "cannot open" "$work/program.log" && { cat "$work/program.log" >&2; fail "the clip did not open"; }
 [ "$(list_row_colour "$work/shot.png" 1)" != "255,255,255" ] || fail "b.avi is not highlighted"
 [ "$(list_row_colour "$work/shot.png" 0)" = "255,255,255" ] || fail "a.avi is highlighted"

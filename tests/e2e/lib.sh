@@ -52,6 +52,21 @@ list_row_colour() { # screenshot row
   pixel "$1" 615 $((208 + 2 + 16 * $2 + 8))
 }
 
+# Takes screenshots of window W into FILE until the clip's picture stands in the panel (its
+# bottom strip is a colour, the empty panel button-face grey, a window not painted yet black),
+# for up to 10 s: a loaded or sanitizer-built program takes longer to open and paint than a
+# fixed pause allows.
+wait_for_picture() { # window screenshot
+  local colour
+  for _ in $(seq 50); do
+    import -window "$1" "$2"
+    colour=$(pixel "$2" 308 285)
+    [ "$colour" != "192,192,192" ] && [ "$colour" != "0,0,0" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 wait_for_window() { # title -> prints the window id
   local id
   for _ in $(seq 100); do

@@ -15,12 +15,7 @@ echo "$state" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "not maximised: $st
 
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 xdotool key --clearmodifiers alt+n # "Play &Next": the first file of the list
-sleep 0.8
-import -window "$win" "$screenshot"
-# The clip's 160 x 120 picture stands centred in the panel below the transport controls; its
-# bottom strip is a colour, where the empty panel is button-face grey.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-picture=$(convert "$screenshot" -format '%[fx:int(255*p{308,285}.r)],%[fx:int(255*p{308,285}.g)],%[fx:int(255*p{308,285}.b)]' info:)
-[ "$picture" != "192,192,192" ] || fail "no picture in the panel"
+# The clip's 160 x 120 picture stands centred in the panel below the transport controls.
+wait_for_picture "$win" "$screenshot" || fail "no picture in the panel"
 grep -q "cannot open" "$work/program.log" && { cat "$work/program.log" >&2; fail "the clip did not open"; }
 echo "main window $win is maximised and plays a clip; screenshot in $screenshot"

@@ -11,9 +11,7 @@ printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
 # Started from another folder, on a relative name.
 start_program "$binary" "$work/elsewhere" ../videos/second.avi
 win=$(wait_for_window "Corvath Reelvane")
-sleep 1
-import -window "$win" "$work/shot.png"
-[ "$(pixel "$work/shot.png" 308 285)" != "192,192,192" ] || fail "no picture in the panel"
+wait_for_picture "$win" "$work/shot.png" || fail "no picture in the panel"
 grep -q "cannot open" "$work/program.log" && { cat "$work/program.log" >&2; fail "the clip did not open"; }
 # second.avi, the list's second row, is highlighted; first.avi is not.
 [ "$(list_row_colour "$work/shot.png" 0)" = "255,255,255" ] || fail "the first row is highlighted"

@@ -1,7 +1,9 @@
 // libFuzzer target for the profile file: any bytes as the file, then a read of every slot, a
-// write of one slot, and checks that the written key reads back and every other slot reads as
-// before. Any exception from the write is a finding too: the bytes of a fuzz input cannot make
-// a write into a writable temporary folder impossible.
+// write of one slot, and checks that
+// - a file that is no settings file is refused by every read and by the write, and kept whole;
+// - every other file reads as SimpleIni reads it, before the write and after it;
+// - the write succeeds, the written key reads back, every other slot reads as before;
+// - no temporary file is left behind.
 //
 // Build and run (clang only; the normal build is not affected):
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DREELVANE_FUZZ=ON \
@@ -12,8 +14,13 @@
 //
 // Input layout: the first byte picks the slot (1 ... 10), the value written and whether the
 // names are spelt in another case; the remaining bytes are the file.
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProfileReference.h"
+#include "platform/ProfileText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,20 +28,54 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace {
 
 const QString kValues[] = {
-    QStringLiteral("/videos/sunset.avi"), QStringLiteral(""),
-    QStringLiteral(" leading"),           QStringLiteral("trailing "),
-    QStringLiteral("\"quoted\""),         QStringLiteral("a=b;c#d [Video1]"),
-    QStringLiteral("/vidéos/ü.avi"),      QStringLiteral("\""),
+    QStringLiteral("/videos/sunset.avi"),
+    QStringLiteral(""),
+    QStringLiteral(" leading"),
+    QStringLiteral("trailing "),
+    QStringLiteral("\"quoted\""),
+    QStringLiteral("a=b;c#d [Video1]"),
+    QStringLiteral("/vidéos/ü.avi"),
+    QStringLiteral("\""),
+    reelvane::PathFromBytes("/caf\xE9.avi"),
 };
 constexpr int kValueCount = int(sizeof kValues / sizeof kValues[0]);
 
-void Fail(const char* what, int slot) {
+[[noreturn]] void Fail(const char* what, int slot) {
     std::fprintf(stderr, "profile fuzz: %s (slot %d)\n", what, slot);
     std::abort();
+}
+
+QString Section(int n) {
+    return QStringLiteral("Video") + QString::number(n);
+}
+
+// The slot's value as read, or nullopt when the read was refused.
+std::optional<QString> Read(const QString& path, int n) {
+    try {
+        return reelvane::TIniFile(path).ReadString(Section(n), QStringLiteral("Video"),
+                                                   QStringLiteral("<none>"));
+    } catch (const reelvane::EIniFileError&) {
+        return std::nullopt;
+    }
+}
+
+// SimpleIni's reading of the slot in the file's bytes.
+QString Reference(const QByteArray& bytes, int n) {
+    const reelvane::profile::Decoded decoded = reelvane::profile::DecodeText(bytes);
+    const reelvane::profile::ReferenceReading reading(decoded.text->text);
+    const std::optional<QByteArray> value =
+        reading.Value(Section(n).toUtf8(), QByteArrayLiteral("Video"));
+    return value ? reelvane::PathFromBytes(*value) : QStringLiteral("<none>");
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -49,36 +90,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int slot = control % 10 + 1;
     const QString& value = kValues[(control / 10) % kValueCount];
     const bool otherCase = (control & 0x80) != 0;
-
+    const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(input) != input.size()) {
             Fail("cannot prepare the input file", slot);
         }
-        file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     }
 
-    reelvane::TIniFile ini(path);
-    auto section = [](int n) { return QStringLiteral("Video") + QString::number(n); };
-    const QString none = QStringLiteral("<none>");
-    QString before[11];
+    const reelvane::profile::Decoded decoded = reelvane::profile::DecodeText(input);
+    const bool settingsFile =
+        decoded.text && input.size() <= reelvane::profile::kMaxSettingsFileBytes;
+    std::optional<QString> before[11];
     for (int n = 1; n <= 10; ++n) {
-        before[n] = ini.ReadString(section(n), QStringLiteral("Video"), none);
-    }
-    try {
-        const QString name = otherCase ? section(slot).toUpper() : section(slot);
-        ini.WriteString(name, otherCase ? QStringLiteral("vIDEO") : QStringLiteral("Video"), value);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "profile fuzz: write failed: %s\n", error.what());
-        Fail("write threw", slot);
-    }
-    for (int n = 1; n <= 10; ++n) {
-        const QString after = ini.ReadString(section(n), QStringLiteral("Video"), none);
-        if (n == slot && after != value) {
-            Fail("written value does not read back", slot);
+        before[n] = Read(path, n);
+        if (before[n].has_value() != settingsFile) {
+            Fail(settingsFile ? "a settings file was refused" : "no settings file was read", n);
         }
-        if (n != slot && after != before[n]) {
-            Fail("another slot changed", n);
+        if (settingsFile && *before[n] != Reference(input, n)) {
+            Fail("reads differently from SimpleIni", n);
+        }
+    }
+    // Bytes that are not UTF-8 have no place in a UTF-16 file.
+    const bool writable =
+        settingsFile && (decoded.text->encoding == reelvane::profile::Encoding::Bytes ||
+                         !reelvane::HasStrayBytes(value));
+    try {
+        const QString name = otherCase ? Section(slot).toUpper() : Section(slot);
+        reelvane::TIniFile(path).WriteString(
+            name, otherCase ? QStringLiteral("vIDEO") : QStringLiteral("Video"), value);
+        if (!writable) {
+            Fail("a write that should be refused was made", slot);
+        }
+    } catch (const reelvane::EIniFileError& error) {
+        if (writable) {
+            std::fprintf(stderr, "profile fuzz: write failed: %s\n", error.what());
+            Fail("write refused", slot);
+        }
+    }
+    const QByteArray after = Contents(path);
+    if (!writable && after != input) {
+        Fail("a refused write changed the file", slot);
+    }
+    if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() != 1) {
+        Fail("a temporary file was left behind", slot);
+    }
+    for (int n = 1; n <= 10 && writable; ++n) {
+        const std::optional<QString> now = Read(path, n);
+        if (!now || (n == slot && *now != value) || (n != slot && *now != *before[n])) {
+            Fail(n == slot ? "written value does not read back" : "another slot changed", n);
+        }
+        if (*now != Reference(after, n)) {
+            Fail("the written file reads differently from SimpleIni", n);
         }
     }
     return 0;

@@ -51,6 +51,15 @@ TEST_F(DisplayModeTest, StartUpSelectsFromWinIniAndWritesTheValueBack) {
     EXPECT_EQ(TIniFile(WinIni()).ReadString("Desktop", "Wallpaper", ""), QStringLiteral("none"));
 }
 
+// Blanks after "Window" are not part of the value the reader sees; writing it back leaves
+// exactly "Window" in the file.
+TEST_F(DisplayModeTest, WindowWithTrailingBlanksIsWrittenBackAsExactlyWindow) {
+    WriteFile(WinIni(), "[MCIAVI]\nDefaultVideo=Window \t \n[Other]\nk=v \n");
+    TFormLauncher& launcher = MakeForm(false);
+    EXPECT_TRUE(launcher.ButtonWindow->isChecked());
+    EXPECT_EQ(ReadFile(WinIni()), QByteArray("[MCIAVI]\nDefaultVideo=Window\n[Other]\nk=v \n"));
+}
+
 TEST_F(DisplayModeTest, ChangingTheModeWritesItAndReselectingWritesNothing) {
     TFormLauncher& launcher = MakeForm();
     Click(launcher.ButtonWindow);

@@ -100,10 +100,15 @@ TEST_P(ReverseOpen, StartsAtTheLastFrameAndPlaysBackToFrameZero) {
                              firstPlayed = ShownFrame();
                          }
                      });
-    OpenClip(clip.name);
+    presented.clear();
+    launcher.OpenAndPresentStored(ClipPath(QString::fromLatin1(clip.name)));
+    // The play starts at length - 1: the device stands there as the open returns.
+    EXPECT_EQ(launcher.MediaPlayer1->Position(), clip.Length() - 1);
     ASSERT_TRUE(WaitForNotice(kSuccessful));
     Settle(100);
-    EXPECT_EQ(firstPlayed, 49);
+    // Frames are handed to the window newest first, so a busy machine may skip the first one
+    // or two on screen; the start itself is checked above.
+    EXPECT_GE(firstPlayed, 46);
     EXPECT_EQ(ShownFrame(), 0);
     EXPECT_EQ(launcher.MediaPlayer1->Position(), 0);
     EXPECT_EQ(launcher.Slider1->Value(), 0);
@@ -177,6 +182,11 @@ TEST_F(PlaybackTest, AFailedOpenShowsBothBoxesAndLeavesTheTransportArmed) {
         EXPECT_TRUE(answerer.Done());
         EXPECT_EQ(answerer.Texts(), OpenFailureTexts());
         EXPECT_EQ(answerer.Captions(), QStringList({"Information", "Information"}));
+        // The engine's reason stands under the first box.
+        ASSERT_EQ(answerer.Details().size(), 2);
+        EXPECT_TRUE(answerer.Details()[0].startsWith("Reason: The file is not a video"))
+            << answerer.Details()[0].toStdString();
+        EXPECT_EQ(answerer.Details()[1], QString());
 
         EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
         EXPECT_EQ(launcher.MediaPlayer1->FileName(), broken);

@@ -82,6 +82,35 @@ TEST_F(PlaybackTest, InReverseADragOnAStoppedVideoPlaysBackwardsFromTheDraggedVa
     EXPECT_EQ(launcher.Slider1->Value(), 0);
 }
 
+TEST_F(PlaybackTest, AfterUncheckingReverseADragPlaysForwardsAgain) {
+    // Reverse play arms the end position 0 at every tracking step; the uncheck disarms it.
+    TFormLauncher& launcher = Launcher();
+    launcher.CheckBoxReverse->setChecked(true);
+    OpenClip(kAvi.name);
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    ASSERT_EQ(launcher.Slider1->Value(), 0);
+    Click(launcher.CheckBoxReverse);
+    ASSERT_FALSE(launcher.CheckBoxReverse->isChecked());
+
+    const int pressX = ThumbCentre();
+    SliderPress(Qt::LeftButton, pressX);
+    ASSERT_TRUE(launcher.Slider1->Dragging());
+    SliderMove(pressX + 2 * kPixelsPerUnit);
+    ASSERT_EQ(launcher.Slider1->Value(), 2);
+    EXPECT_TRUE(WaitForShownFrame(10));
+    Settle(100);
+    presented.clear();
+    notices.clear();
+    SliderRelease(Qt::LeftButton, pressX + 2 * kPixelsPerUnit);
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    Settle(100);
+    const std::vector<int> frames = Frames(kAvi, presented);
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames.front(), 10);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_EQ(ShownFrame(), 49);
+}
+
 TEST_F(PlaybackTest, APressBesideTheThumbPlaysOnFromTheSlidersValue) {
     TFormLauncher& launcher = Launcher();
     OpenClip(kAvi.name);

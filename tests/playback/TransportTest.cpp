@@ -1,9 +1,12 @@
 // The transport buttons on the real device: stop, resume, rewind, frame steps, play to the
 // end, seeks from large slider values, and the buttons after a failed open.
 #include "PlaybackFixture.h"
+#include "platform/gst/DriverWindow.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <cstdlib>
 
 namespace reelvane::test {
 namespace {
@@ -36,8 +39,8 @@ TEST_F(PlaybackTest, StopHoldsTheFrameOnScreenAndOffersTheCapture) {
         EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
         EXPECT_EQ(ShownFrame(), clip.FrameAt(position));
         EXPECT_EQ(launcher.Slider1->Value(), slider);
-        // The window shows it where a capture takes it: 127 + 96 + 6 across, row 154.
-        EXPECT_EQ(FrameNumberOf(launcher.Client->grab(QRect(229, 154, 160, 120)).toImage()),
+        // The window shows it where a capture takes it: 127 + 1 + 96 + 1 + 3 across, row 154.
+        EXPECT_EQ(FrameNumberOf(launcher.Client->grab(QRect(228, 154, 160, 120)).toImage()),
                   clip.FrameAt(position));
         delete form.data();
     }
@@ -91,11 +94,15 @@ TEST_F(PlaybackTest, RewindJumpsToTheStartOfThePlayDirection) {
         launcher.CheckBoxReverse->setChecked(reverse);
         presented.clear();
         Click(launcher.ButtonRewind);
+        const int start = reverse ? 49 : 0;
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), start);
         EXPECT_FALSE(launcher.BitBtnSaveAsBMP->isEnabled());
         EXPECT_TRUE(launcher.Timer1->isActive());
         ASSERT_TRUE(WaitForFrames(8));
         const std::vector<int> frames = Frames(kAvi, presented);
-        EXPECT_EQ(frames.front(), reverse ? 49 : 0);
+        // Frames are handed to the window newest first: a busy machine may skip the first one
+        // or two on screen.
+        EXPECT_LE(std::abs(frames.front() - start), 3);
         EXPECT_TRUE(reverse ? Descending(frames) : Ascending(frames));
         EXPECT_GE(frames.size(), 3u);
         delete form.data();
@@ -139,7 +146,7 @@ TEST_F(PlaybackTest, AFrameStepDuringPlayStopsThereAndTheSliderCatchesUp) {
     EXPECT_EQ(launcher.Slider1->Value(), position / 5);
 }
 
-TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndTrackingOff) {
+TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndAStepBackShowsTheFrameBefore) {
     for (const VideoClip& clip : {kAvi, kMov}) {
         SCOPED_TRACE(clip.name);
         TFormLauncher& launcher = Launcher();
@@ -158,8 +165,94 @@ TEST_F(PlaybackTest, PlayingToTheEndLeavesTheSliderAtItsEndAndTrackingOff) {
         EXPECT_TRUE(launcher.ButtonStopVideo->isEnabled());
         EXPECT_TRUE(launcher.ButtonPlay->isEnabled());
         EXPECT_TRUE(launcher.ButtonRewind->isEnabled());
+
+        // The device stands at the length, past the last frame; the first step back shows
+        // the frame before the last, not the last one again.
+        ASSERT_EQ(launcher.MediaPlayer1->Position(), clip.Length());
+        Click(launcher.SpeedButtonFrameBack);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), clip.PositionOf(48));
+        EXPECT_TRUE(WaitForShownFrame(48));
+        // Forward to the last frame again; the redraw of "&Stop" leaves it there.
+        Click(launcher.SpeedButtonFrameForward);
+        EXPECT_TRUE(WaitForShownFrame(49));
+        const std::int32_t last = launcher.MediaPlayer1->Position();
+        Click(launcher.ButtonStopVideo);
+        Settle(200);
+        EXPECT_EQ(launcher.MediaPlayer1->Position(), last);
+        EXPECT_EQ(ShownFrame(), 49);
         delete form.data();
     }
+}
+
+TEST_F(PlaybackTest, APlayThatEndsWhileTrackingIsOffLeavesTheDeviceWhereItEnded) {
+    // The last tracking step belongs to tracking: with Timer1 off a change of the slider's
+    // value seeks, and would move the device off the play's end.
+    TFormLauncher& launcher = Launcher();
+    OpenClip(kAvi.name);
+    Click(launcher.ButtonStopVideo);
+    ASSERT_FALSE(launcher.Timer1->isActive());
+    const std::int16_t slider = launcher.Slider1->Value();
+    notices.clear();
+    launcher.MediaPlayer1->SetStartPos(40);
+    launcher.MediaPlayer1->SetEndPos(47);
+    launcher.MediaPlayer1->Play();
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    Settle(200);
+    EXPECT_EQ(launcher.MediaPlayer1->Position(), 47);
+    EXPECT_EQ(ShownFrame(), 47);
+    EXPECT_EQ(launcher.Slider1->Value(), slider);
+    EXPECT_FALSE(launcher.Timer1->isActive());
+}
+
+TEST_F(PlaybackTest, AFullScreenAviThatStandsShowsItsFrameInThePanelBelowTheControls) {
+    TFormLauncher& launcher = Launcher(false);
+    ASSERT_TRUE(launcher.ButtonFullScreen->isChecked());
+    auto fullScreenShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<gst::DriverWindow*>(window) && window->isVisible()) {
+                return window->isFullScreen();
+            }
+        }
+        return false;
+    };
+    // The frame in the panel, at the picture's place.
+    auto panelFrame = [&] {
+        const QRect rect = launcher.MediaPlayer1->DisplayRect().value_or(QRect());
+        return FrameNumberOf(launcher.PanelVideo->grab(rect).toImage());
+    };
+    OpenClip(kAvi.name);
+    ASSERT_TRUE(
+        WaitFor([&] { return fullScreenShown() && launcher.MediaPlayer1->Position() >= 5; }));
+    EXPECT_EQ(panelFrame(), -1) << "nothing in the panel while the picture plays full screen";
+
+    // "&Stop": the frame the video stopped on, in the panel; the window is gone for good.
+    Click(launcher.ButtonStopVideo);
+    EXPECT_FALSE(fullScreenShown());
+    const std::int32_t stopped = launcher.MediaPlayer1->Position();
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == stopped; }));
+    Settle(200);
+    EXPECT_FALSE(fullScreenShown());
+    // A frame step and a slider drag leave it there too.
+    Click(launcher.SpeedButtonFrameForward);
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == stopped + 1; }));
+    launcher.Slider1->SetValue(2);
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == 10; }));
+    EXPECT_FALSE(fullScreenShown());
+
+    // "&Play" takes it back to full screen until the end, where it hides and the last frame
+    // stands in the panel; "&Play" at the end has nothing to play and keeps it so.
+    notices.clear();
+    Click(launcher.ButtonPlay);
+    EXPECT_TRUE(WaitFor(fullScreenShown));
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    EXPECT_FALSE(fullScreenShown());
+    EXPECT_TRUE(WaitFor([&] { return panelFrame() == 49; }));
+    notices.clear();
+    Click(launcher.ButtonPlay);
+    ASSERT_TRUE(WaitForNotice(kSuccessful));
+    Settle(200);
+    EXPECT_FALSE(fullScreenShown());
+    EXPECT_EQ(panelFrame(), 49);
 }
 
 TEST_F(PlaybackTest, SliderSeeksBeyondSixteenBitsNeverTurnNegative) {

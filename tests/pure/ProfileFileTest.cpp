@@ -1,12 +1,23 @@
 #include "platform/ProfileFile.h"
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
+#include "platform/ProfileText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace reelvane;
 
@@ -71,7 +82,7 @@ TEST_F(ProfileFile, ReplacingKeepsCommentsForeignSectionsAndOrder) {
                               "  # indented comment\n"
                               "[Video3]\n"
                               "First=1\n"
-                              "Video=/old/one.avi   \n"
+                              "Video=/old/one.avi   \n" // blanks after the value go with it
                               "Last=2\n"
                               "\n"
                               "[Zeta]\n"
@@ -80,7 +91,7 @@ TEST_F(ProfileFile, ReplacingKeepsCommentsForeignSectionsAndOrder) {
     const QString path = Make(before);
     TIniFile(path).WriteString("Video3", "Video", "/new/two.avi");
     QByteArray expected = before;
-    expected.replace("/old/one.avi", "/new/two.avi");
+    expected.replace("/old/one.avi   ", "/new/two.avi");
     EXPECT_EQ(Contents(path), expected);
 }
 
@@ -211,22 +222,162 @@ TEST_F(ProfileFile, UnclosedHeaderLineIsIgnored) {
     EXPECT_EQ(Contents(path), "[Video1]\n[broken\nVideo=/c.avi\n[\n\nVideo2]\nOther=/b.avi\n");
 }
 
-TEST_F(ProfileFile, BinaryGarbageAndEnormousLinesReadAsMissingAndStayWritable) {
+TEST_F(ProfileFile, FilesThatAreNoSettingsFilesAreRefusedWithTheReasonAndKeptWhole) {
     QByteArray garbage(64 * 1024, '\0');
     QRandomGenerator generator(7);
     for (char& c : garbage) {
         c = char(generator.bounded(256));
     }
-    const QByteArray enormous = QByteArray(8 * 1024 * 1024, 'x') + "\n[Video1\n";
-    for (const QByteArray& text : {garbage, enormous, QByteArray("[\n\n  "), QByteArray("[")}) {
-        const QString path = Make(text, QStringLiteral("odd.ini"));
-        TIniFile ini(path);
-        EXPECT_EQ(ini.ReadString("Video1", "Video", "def"), "def");
-        ini.WriteString("Video1", "Video", "/after.avi");
-        EXPECT_EQ(ini.ReadString("Video1", "Video", "def"), "/after.avi");
-        // Nothing of the old text is lost: the new lines are inserted into it.
-        EXPECT_GE(Contents(path).size(), text.size());
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"binary garbage", garbage, "it holds a NUL character on line"},
+        {"a NUL in a line", QByteArray("[Video1]\nVideo=/a.avi\nVi\0deo=/b.avi\n", 35),
+         "it holds a NUL character on line 3, so it is not a settings file"},
+        {"zero-filled by a crash", QByteArray(4096, '\0'), "NUL character on line 1,"},
+        {"UTF-16 cut in a character", QByteArray("\xFF\xFE[\0V\0]", 7), "not valid UTF-16"},
+        {"UTF-16 with half a pair", QByteArray("\xFF\xFE\x00\xD8[\0", 6), "not valid UTF-16"},
+        {"too large", QByteArray(profile::kMaxSettingsFileBytes + 1, 'x'),
+         "too large for a settings file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = Make(row.bytes);
+        auto expectRefused = [&](const char* what, const std::function<void()>& access) {
+            try {
+                access();
+                ADD_FAILURE() << "not refused";
+            } catch (const EIniFileError& error) {
+                const std::string message = error.what();
+                EXPECT_EQ(message.rfind(what + path.toStdString() + ": ", 0), 0u) << message;
+                EXPECT_NE(message.find(row.reason), std::string::npos) << message;
+            }
+        };
+        expectRefused("Unable to read ", [&] { TIniFile(path).ReadString("Video1", "Video", ""); });
+        expectRefused("Unable to write to ",
+                      [&] { TIniFile(path).WriteString("Video1", "Video", "/c.avi"); });
+        EXPECT_EQ(Contents(path), row.bytes);
+        EXPECT_EQ(Names(), QStringList({"RVDECK.INI"}));
     }
+}
+
+TEST_F(ProfileFile, OddButTextFilesStayReadableAndWritable) {
+    const QByteArray longLine = QByteArray(1024 * 1024, 'x') + "\n[Video1\n";
+    for (const QByteArray& text :
+         {longLine, QByteArray("[\n\n  "), QByteArray("["), QByteArray("\x1A\x01\x7F\xFF", 4)}) {
+        const QString path = Make(text, QStringLiteral("odd.ini"));
+        EXPECT_EQ(TIniFile(path).ReadString("Video1", "Video", "def"), "def");
+        TIniFile(path).WriteString("Video1", "Video", "/after.avi");
+        EXPECT_EQ(TIniFile(path).ReadString("Video1", "Video", "def"), "/after.avi");
+        EXPECT_TRUE(Contents(path).startsWith(text)); // the new lines go after the old text
+    }
+}
+
+// UTF-16 text in the byte order of its mark.
+QByteArray Utf16(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+TEST_F(ProfileFile, Utf16FilesAreReadAndWrittenInTheirOwnEncoding) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const QString before =
+            QStringLiteral("; Vidéos préférées\r\n[Video1]\r\nVideo=/films/été.avi"
+                           "\r\n[Other]\r\nName=日本 \U0001F3AC\r\n");
+        const QString path = Make(Utf16(before, bigEndian));
+        EXPECT_EQ(TIniFile(path).ReadString("Video1", "Video", ""), "/films/été.avi");
+        EXPECT_EQ(TIniFile(path).ReadString("Other", "Name", ""), "日本 \U0001F3AC");
+
+        TIniFile(path).WriteString("Video1", "Video", "/films/hiver 字.avi");
+        TIniFile(path).WriteString("Video2", "Video", "/b.avi");
+        QString after = before;
+        after.replace("/films/été.avi", "/films/hiver 字.avi");
+        after += "[Video2]\r\nVideo=/b.avi\r\n";
+        EXPECT_EQ(Contents(path), Utf16(after, bigEndian));
+
+        // A name whose bytes are not UTF-8 has no UTF-16 form.
+        try {
+            TIniFile(path).WriteString("Video3", "Video", PathFromBytes("/caf\xE9.avi"));
+            ADD_FAILURE() << "written";
+        } catch (const EIniFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + path.toStdString() +
+                                                     ": the value cannot be written in this "
+                                                     "UTF-16 file");
+        }
+        EXPECT_EQ(Contents(path), Utf16(after, bigEndian));
+    }
+    // A second U+FEFF after the mark is a character of the text and stays.
+    const QString marked = QStringLiteral("\uFEFF[Video1]\nVideo=/a.avi\n");
+    const QString path = Make(Utf16(marked, false), QStringLiteral("marked.ini"));
+    TIniFile(path).WriteString("Video1", "Video", "/b.avi");
+    EXPECT_EQ(Contents(path), Utf16(QStringLiteral("\uFEFF[Video1]\nVideo=/b.avi\n"), false));
+}
+
+TEST_F(ProfileFile, BytesThatAreNotUtf8AreKeptExactlyInFileNamesAndValues) {
+    const QByteArray folder = PathToBytes(dir_.path()) + "/r\xE9pertoire";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QString file = PathFromBytes(folder + "/RVDECK.INI");
+    const QString value = PathFromBytes("/vid\xE9os/caf\xE9.avi");
+    TIniFile(file).WriteString("Video1", "Video", value);
+    EXPECT_EQ(TIniFile(file).ReadString("Video1", "Video", ""), value);
+
+    const int fd = ::open((folder + "/RVDECK.INI").constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char bytes[64] = {};
+    const ssize_t length = ::read(fd, bytes, sizeof bytes);
+    ::close(fd);
+    EXPECT_EQ(QByteArray(bytes, int(length)),
+              QByteArray("[Video1]\nVideo=/vid\xE9os/caf\xE9.avi\n"));
+}
+
+TEST_F(ProfileFile, TemporaryFilesOfAKilledWriteAreRemovedButNotALiveOneOrOthers) {
+    Make("[Video1]\nVideo=/a.avi\n");
+    Make("[Video1]\nVid", QStringLiteral("RVDECK.INI.reelvane-Ab12Cd")); // the killed write's
+    const QString live = Make("[", QStringLiteral("RVDECK.INI.reelvane-Live01"));
+    const int liveFd = ::open(PathToBytes(live).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0); // a writer at work holds its file locked
+    for (const char* other : {"RVDECK.INI.reelvane-toolong7", "OTHER.INI.reelvane-Ab12Cd",
+                              "RVDECK.INI.bak", "RVDECK.INI.reelvane-"}) {
+        Make("keep", QString::fromLatin1(other));
+    }
+    TIniFile::RemoveStaleTemporaryFiles(PathOf(QStringLiteral("RVDECK.INI")));
+    ::close(liveFd);
+    EXPECT_EQ(Names(), QStringList({"OTHER.INI.reelvane-Ab12Cd", "RVDECK.INI", "RVDECK.INI.bak",
+                                    "RVDECK.INI.reelvane-", "RVDECK.INI.reelvane-Live01",
+                                    "RVDECK.INI.reelvane-toolong7"}));
+}
+
+// The process may write no file larger than a few bytes: the temporary file is made and then
+// cannot be filled, as on a full disk.
+TEST_F(ProfileFile, AWriteThatFailsHalfwayLeavesTheFileAsItWasAndNoTemporaryFile) {
+    const QByteArray before = "[Video1]\nVideo=/" + QByteArray(3000, 'a') + "\n";
+    const QString path = Make(before);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        TIniFile(path).WriteString("Video2", "Video", "/b.avi");
+        ADD_FAILURE() << "written";
+    } catch (const EIniFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + path.toStdString() + ": " + std::strerror(EFBIG));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(Names(), QStringList({"RVDECK.INI"}));
 }
 
 } // namespace

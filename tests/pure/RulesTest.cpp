@@ -60,6 +60,26 @@ TEST(PlaybackRules, AviTestAndFrameStep) {
     }
 }
 
+TEST(PlaybackRules, AStepBackFromTheEndOfAnAviFileLeavesItsLastFrame) {
+    struct Case {
+        const char* path;
+        std::int32_t position;
+        std::int32_t length;
+        std::int32_t back;
+    };
+    const Case cases[] = {
+        {"/v/clip.avi", 20, 50, 19},       {"/v/clip.avi", 49, 50, 48}, // from the last frame
+        {"/v/clip.avi", 50, 50, 48},                                    // played out: past the last
+        {"/v/clip.avi", 0, 50, -1},        {"/v/clip.avi", 0, 0, -2},   // the device clamps these
+        {"/v/clip.mov", 2000, 2000, 1920}, {"/v/clip.mov", 500, 2000, 420},
+        {"/v/clip.Avi", 50, 50, -30}, // not AVI: 80 units
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FrameBackPosition(c.path, c.position, c.length), c.back)
+            << c.path << " " << c.position;
+    }
+}
+
 TEST(PlaybackRules, CenteredLeftTruncatesTowardZero) {
     const std::tuple<int, int, int> cases[] = {
         {360, 167, 96},  {360, 360, 0}, {100, 101, 0}, {100, 103, -1},

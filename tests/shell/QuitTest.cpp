@@ -47,28 +47,5 @@ TEST_F(LauncherTest, AnErrorEscapingAHandlerShowsTheDefaultErrorBoxAndTheProgram
     EXPECT_TRUE(launcher.isVisible());
 }
 
-TEST_F(LauncherTest, EnterOnAControlThatIsNotAButtonClicksButtonPlay1) {
-    WriteFile(ProgramPath(QStringLiteral("RVDECK.INI")),
-              "[Video1]\nVideo=" + VideosPath(QStringLiteral("gone.avi")).toUtf8() + "\n");
-    TFormLauncher& launcher = MakeForm();
-    ASSERT_TRUE(launcher.ButtonPlay1->isEnabled());
-
-    // On a button, Enter is that button's own business.
-    launcher.ButtonStore[1]->setFocus();
-    QTest::keyClick(launcher.ButtonStore[1], Qt::Key_Return);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
-    // Elsewhere it plays slot 1, whose file is gone: the two open-failure boxes follow.
-    DialogAnswerer answerer;
-    answerer.AcceptMessageBox().AcceptMessageBox();
-    launcher.ListBoxVideos->setFocus();
-    QTest::keyClick(launcher.ListBoxVideos, Qt::Key_Return);
-    ASSERT_TRUE(answerer.Done());
-    ASSERT_EQ(answerer.Texts().size(), 2);
-    EXPECT_TRUE(answerer.Texts()[0].startsWith(QStringLiteral("ERROR ! You need to install")));
-    EXPECT_EQ(answerer.Captions(),
-              QStringList({QStringLiteral("Information"), QStringLiteral("Information")}));
-}
-
 } // namespace
 } // namespace reelvane::test

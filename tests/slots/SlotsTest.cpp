@@ -1,11 +1,16 @@
 // Stored slots on a real RVDECK.INI in a temporary program folder.
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
+#include "platform/FileNames.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ProfileFile.h"
 #include "support/LauncherFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace reelvane::test {
@@ -102,15 +107,31 @@ TEST_F(SlotsTest, AStoreKeepsCommentsAndForeignSections) {
     EXPECT_EQ(TIniFile(Ini()).ReadString("Video1", "Video", ""), VideosPath("new.avi"));
 }
 
-TEST_F(SlotsTest, GarbageAsTheSettingsFileLoadsAsEmptySlots) {
+TEST_F(SlotsTest, ASettingsFileThatIsNoTextFileSaysWhyAtStartUpStoreAndPlay) {
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i) {
-        garbage.append(char((i * 7919) & 0xFF));
+        garbage.append(char((i * 7919) & 0xFF)); // a NUL on line 1
     }
     WriteFile(Ini(), garbage);
+    MakeVideos({QStringLiteral("a.avi")});
     TFormLauncher& launcher = MakeForm();
-    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: "));
-    EXPECT_EQ(PlayButtons(launcher), QList<bool>(kSlotCount, false));
+    const QString reason = QStringLiteral("it holds a NUL character on line 1, so it is not a "
+                                          "settings file");
+    // Loading ends without a message, as always: the captions keep their design text, and
+    // tell why.
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("None"));
+    EXPECT_EQ(launcher.LabelVideo[9]->toolTip(), "Unable to read " + Ini() + ": " + reason);
+
+    Highlight(launcher, QStringLiteral("a.avi"));
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox().AcceptMessageBox();
+    Click(launcher.ButtonStore[0]);
+    Click(launcher.ButtonPlayStored[0]);
+    EXPECT_EQ(answerer.Texts(), QStringList({"Unable to write to " + Ini() + ": " + reason,
+                                             "Unable to read " + Ini() + ": " + reason + "."}));
+    EXPECT_EQ(answerer.Captions(), QStringList({"Information", "Reelvane"}));
+    EXPECT_EQ(ReadFile(Ini()), garbage);
+    EXPECT_TRUE(launcher.LastStoredPath.isEmpty());
 }
 
 TEST_F(SlotsTest, StoreWithNothingHighlightedChangesNothing) {
@@ -126,34 +147,160 @@ TEST_F(SlotsTest, StoreWithNothingHighlightedChangesNothing) {
     EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: "));
 }
 
-TEST_F(SlotsTest, AStoreThatCannotBeWrittenSaysSelectVideoFirstAndLeavesTheFileAlone) {
-    MakeVideos({QStringLiteral("a.avi")});
-    WriteFile(Ini(), "[Video1]\nVideo=/old.avi\n");
-    ASSERT_EQ(chmod(Ini().toLocal8Bit().constData(), 0444), 0);
-    TFormLauncher& launcher = MakeForm();
-    Highlight(launcher, QStringLiteral("a.avi"));
-    DialogAnswerer answerer;
-    answerer.AcceptMessageBox();
-    Click(launcher.ButtonStore[0]);
-    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
-    EXPECT_EQ(ReadFile(Ini()), QByteArray("[Video1]\nVideo=/old.avi\n"));
-    EXPECT_EQ(launcher.LastStoredPath, VideosPath(QStringLiteral("a.avi")));
-    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: old.avi"));
-    chmod(Ini().toLocal8Bit().constData(), 0644);
+// A store the settings file refuses says why, and the path it could not keep is not the last
+// stored one.
+TEST_F(SlotsTest, AStoreThatCannotBeWrittenSaysWhyAndChangesNothing) {
+    struct Row {
+        const char* what;
+        QString video;
+        mode_t iniMode;    // 0: no RVDECK.INI
+        mode_t folderMode; // of the program folder
+        QString reason;
+    };
+    const Row rows[] = {
+        {"read-only file", "a.avi", 0444, 0755, ""},
+        {"read-only folder", "a.avi", 0, 0555, ""},
+        {"line break in the name", "two\nlines.avi", 0644, 0755,
+         ": the value holds a line break, which a settings file cannot keep"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(Ini());
+        if (row.iniMode != 0) {
+            WriteFile(Ini(), "[Video1]\nVideo=/old.avi\n");
+            ASSERT_EQ(chmod(Ini().toLocal8Bit().constData(), row.iniMode), 0);
+        }
+        MakeVideos({row.video});
+        ASSERT_EQ(chmod(programDir.path().toLocal8Bit().constData(), row.folderMode), 0);
+        TFormLauncher& launcher = MakeForm();
+        Highlight(launcher, row.video);
+        DialogAnswerer answerer;
+        answerer.AcceptMessageBox();
+        Click(launcher.ButtonStore[0]);
+        chmod(programDir.path().toLocal8Bit().constData(), 0755);
+        EXPECT_EQ(answerer.Texts(), QStringList("Unable to write to " + Ini() + row.reason));
+        EXPECT_TRUE(launcher.LastStoredPath.isEmpty());
+        if (row.iniMode != 0) {
+            EXPECT_EQ(ReadFile(Ini()), QByteArray("[Video1]\nVideo=/old.avi\n"));
+            EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: old.avi"));
+            chmod(Ini().toLocal8Bit().constData(), 0644);
+        } else {
+            EXPECT_FALSE(QFile::exists(Ini()));
+            EXPECT_FALSE(launcher.ButtonPlayStored[0]->isEnabled());
+        }
+        EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  row.iniMode != 0 ? 1 : 0); // no temporary file left
+        delete form.data();
+    }
 }
 
-TEST_F(SlotsTest, AStoreIntoAReadOnlyFolderFailsTheSameWay) {
-    MakeVideos({QStringLiteral("a.avi")});
-    ASSERT_EQ(chmod(programDir.path().toLocal8Bit().constData(), 0555), 0);
+TEST_F(SlotsTest, StartUpRemovesTemporaryFilesThatAKilledStoreLeftBehind) {
+    WriteFile(Ini(), "[Video1]\nVideo=/a.avi\n");
+    WriteFile(Ini() + ".reelvane-Ab12Cd", "[Video1]\nVideo=/b");
+    WriteFile(WindowsPath("WIN.INI.reelvane-x9Y8z7"), "[MCIAVI]\n");
+    MakeForm(false);
+    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files), QStringList("RVDECK.INI"));
+    EXPECT_EQ(QDir(windowsDir.path()).entryList(QDir::Files), QStringList("WIN.INI"));
+}
+
+// Whether the slot's caption is drawn greyed: its darkest pixel is the shadow grey, not black.
+bool Greyed(TFormLauncher& launcher, int slot) {
+    const QImage image = launcher.LabelVideo[slot - 1]->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    EXPECT_TRUE(darkest < 40 || (darkest > 110 && darkest <= 128)) << darkest;
+    return darkest > 110;
+}
+
+TEST_F(SlotsTest, SlotsWhoseFileIsGoneAreGreyedAtStartUpAndWhenTheWindowIsActivatedAgain) {
+    MakeVideos({QStringLiteral("here.avi"), QStringLiteral("later.avi")});
+    const QString here = VideosPath(QStringLiteral("here.avi"));
+    const QString gone = VideosPath(QStringLiteral("gone.avi"));
+    const QString later = VideosPath(QStringLiteral("later.avi"));
+    WriteFile(Ini(), "[Video1]\nVideo=" + here.toUtf8() + "\n[Video2]\nVideo=" + gone.toUtf8() +
+                         "\n[Video3]\nVideo=" + later.toUtf8() + "\n");
+    QFile::remove(later);
     TFormLauncher& launcher = MakeForm();
-    Highlight(launcher, QStringLiteral("a.avi"));
+    ASSERT_TRUE(WaitFor([&] { return Greyed(launcher, 2) && Greyed(launcher, 3); }));
+    EXPECT_FALSE(Greyed(launcher, 1));
+    EXPECT_EQ(launcher.LabelVideo[0]->toolTip(), here);
+    EXPECT_EQ(launcher.LabelVideo[1]->toolTip(), "The file is missing: " + gone);
+    EXPECT_EQ(launcher.LabelVideo[1]->text(), QStringLiteral("2: gone.avi"));
+    EXPECT_TRUE(launcher.ButtonPlayStored[1]->isEnabled());
+
+    // Files come and go while another window is active.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    MakeVideos({QStringLiteral("later.avi")});
+    QFile::remove(here);
+    launcher.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
+    ASSERT_TRUE(WaitFor([&] { return Greyed(launcher, 1) && !Greyed(launcher, 3); }));
+    EXPECT_TRUE(Greyed(launcher, 2));
+    EXPECT_EQ(launcher.LabelVideo[2]->toolTip(), later);
+
+    // A greyed slot still plays, and its play says why it cannot.
     DialogAnswerer answerer;
-    answerer.AcceptMessageBox();
-    Click(launcher.ButtonStore[0]);
-    chmod(programDir.path().toLocal8Bit().constData(), 0755);
-    EXPECT_EQ(answerer.Texts(), QStringList(QStringLiteral("Select video first!")));
-    EXPECT_FALSE(QFile::exists(Ini()));
-    EXPECT_FALSE(launcher.ButtonPlayStored[0]->isEnabled());
+    answerer.AcceptMessageBox().AcceptMessageBox();
+    Click(launcher.ButtonPlayStored[1]);
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
+}
+
+// A Latin-1 name from an old disk: its bytes are not UTF-8.
+class SlotsLatin1Test : public SlotsTest {
+protected:
+    const QByteArray nameBytes = "caf\xE9.avi";
+    const QString path = PathFromBytes(PathToBytes(videosDir.path()) + '/' + nameBytes);
+    void MakeLatin1Clip() {
+        EXPECT_TRUE(std::filesystem::copy_file(FsPath(ClipPath(QStringLiteral("mjpeg.avi"))),
+                                               FsPath(path)));
+    }
+    // QTemporaryDir removes files through QDir, which cannot name this one.
+    void TearDown() override {
+        SlotsTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove(FsPath(path), error);
+    }
+};
+
+// RVDECK.INI as an earlier run left it, with the name's own bytes: the slot shows the name
+// readably, finds the file there, and plays exactly that path.
+TEST_F(SlotsLatin1Test, ASlotReadsTheNamesBytesAndShowsItReadably) {
+    MakeLatin1Clip();
+    WriteFile(Ini(), "[Video4]\nVideo=" + PathToBytes(path) + "\n[Video5]\nVideo=/gone.avi\n");
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(launcher.LabelVideo[3]->text(), QStringLiteral("4: café.avi"));
+    EXPECT_EQ(launcher.ReadSlotPath(4), path);
+    EXPECT_TRUE(launcher.ButtonPlayStored[3]->isEnabled());
+    // The check of the slots' files has answered once slot 5 is greyed.
+    ASSERT_TRUE(WaitFor([&] { return Greyed(launcher, 5); }));
+    EXPECT_FALSE(Greyed(launcher, 4));
+    EXPECT_EQ(launcher.LabelVideo[3]->toolTip(), ReadableName(path));
+}
+
+// The whole way: listed in the browser, stored, and played from the slot after a restart.
+TEST_F(SlotsLatin1Test, ANameThatIsNotUtf8IsStoredAsItsBytesAndPlaysAgainAfterARestart) {
+    MakeLatin1Clip();
+    {
+        TFormLauncher& launcher = MakeForm();
+        launcher.ButtonWindow->setChecked(true);
+        Highlight(launcher, PathFromBytes(nameBytes));
+        Click(launcher.ButtonStore[3]);
+        EXPECT_EQ(ReadFile(Ini()), "[Video4]\nVideo=" + PathToBytes(path) + "\n");
+        delete form.data();
+    }
+    TFormLauncher& launcher = MakeForm();
+    EXPECT_EQ(launcher.LabelVideo[3]->text(), QStringLiteral("4: café.avi"));
+    Click(launcher.ButtonPlayStored[3]);
+    EXPECT_EQ(launcher.MediaPlayer1->FileName(), path);
+    EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
 }
 
 TEST_F(SlotsTest, StoredSlotsPlayTheirFileAndARemovedSectionPlaysTheLastStored) {

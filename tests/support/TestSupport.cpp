@@ -61,6 +61,7 @@ void InstallModalWatchdog() {
 struct DialogAnswerer::State {
     std::deque<Answer> pending;
     QStringList texts;
+    QStringList details;
     QStringList captions;
     int seen = 0;
     QPointer<QWidget> lastAnswered;
@@ -87,9 +88,11 @@ DialogAnswerer::DialogAnswerer(std::chrono::milliseconds timeout)
             state->pending.pop_front();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 state->texts << box->text();
+                state->details << box->informativeText();
                 state->captions << box->windowTitle();
             } else {
                 state->texts << QString();
+                state->details << QString();
                 state->captions << modal->windowTitle();
             }
             // Answered from the event loop rather than from this timer's slot: an answer that
@@ -144,6 +147,9 @@ DialogAnswerer& DialogAnswerer::AcceptMessageBox() {
 
 QStringList DialogAnswerer::Texts() const {
     return state_->texts;
+}
+QStringList DialogAnswerer::Details() const {
+    return state_->details;
 }
 QStringList DialogAnswerer::Captions() const {
     return state_->captions;

@@ -32,8 +32,10 @@ public:
     // Adds an answer that records a message box's caption and text, then presses its button.
     DialogAnswerer& AcceptMessageBox();
 
-    // Texts and captions of the message boxes seen, in order.
+    // Texts, further lines (informative texts) and captions of the message boxes seen, in
+    // order.
     QStringList Texts() const;
+    QStringList Details() const;
     QStringList Captions() const;
     // True once every answer ran.
     bool Done() const;

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Generates the codec and container matrix into the given folder; clips already there are
+# kept. One clip per case: each codec in AVI and in MOV as the format allows, each sound
+# codec under a small picture, and files whose structure has tripped players up (a still
+# image as the first track, the picture not first, no index, a codec nothing decodes, ...).
+#   make-matrix.sh DIR
+#
+# Every clip is 1 s at 25 fps (25 frames) of the frame code of clip-common.sh (160x120, or
+# scaled where the codec needs another size), with 1 s of 440 Hz sound where it has sound.
+# tests/device/CodecMatrixTest.cpp holds what each clip must do.
+set -euo pipefail
+dir=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p "$dir"
+cd "$dir"
+
+. "$here/clip-common.sh"
+picture() { # [WIDTHxHEIGHT]: the frame code as an ffmpeg input, scaled when a size is given
+  local scale=
+  [ -n "${1:-}" ] && scale=",scale=${1/x/:}:flags=neighbor"
+  echo "color=black:size=160x120:rate=25:duration=1,format=rgb24,$pattern$scale"
+}
+video=(-f lavfi -i "$(picture)")
+sound=(-f lavfi -i sine=frequency=440:sample_rate=22050:duration=1)
+# A codec that skips blocks unchanged since the previous frame, yet marks every frame a key
+# frame (ffmpeg's rpza), seeks wrongly on a still background: a little noise that
+# changes every frame leaves it no block to skip. The code cells stay clearly black or white.
+noisy=(-f lavfi -i "$(picture),noise=alls=12:allf=t")
+# In AVI, MP3 and AAC priming would shift the picture by two empty chunks: keep the picture
+# at its own time.
+avi_sound=(-avoid_negative_ts disabled)
+
+palette_avi() { # name, cram|rle8: an 8-bit palette codec ffmpeg cannot write
+  [ -s "$1" ] && return 0
+  ffmpeg -loglevel error -f lavfi -i "$(picture)" -f rawvideo -pix_fmt gray - |
+    perl "$here/palette-avi.pl" "$2" 160 120 25 "$1.tmp"
+  mv "$1.tmp" "$1"
+}
+patched() { # name, source, perl substitution: a copy of source with bytes replaced
+  [ -s "$1" ] && return 0
+  perl -0777 -pe "$3" "$2" >"$1.tmp"
+  cmp -s "$1.tmp" "$2" && { echo "patching $2 into $1 changed nothing" >&2; exit 1; }
+  mv "$1.tmp" "$1"
+}
+
+# Pictures in AVI.
+mk avi-cinepak.avi "${video[@]}" -c:v cinepak
+mk avi-msvideo1-16.avi "${video[@]}" -c:v msvideo1
+palette_avi avi-msvideo1-8.avi cram
+palette_avi avi-msrle-8.avi rle8
+mk avi-mjpeg.avi "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+mk avi-mpeg4.avi "${video[@]}" -c:v mpeg4 -q:v 3 -g 12
+# B-frames in closed groups of pictures, as Xvid writes them by default.
+mk avi-xvid.avi "${video[@]}" -c:v mpeg4 -q:v 3 -g 12 -bf 2 -flags +cgop -sc_threshold 1000000000 -tag:v XVID
+mk avi-msmpeg4v2.avi "${video[@]}" -c:v msmpeg4v2 -q:v 3 -g 12
+mk avi-msmpeg4v3.avi "${video[@]}" -c:v msmpeg4 -q:v 3 -g 12
+mk avi-divx3.avi "${video[@]}" -c:v msmpeg4 -q:v 3 -g 12 -tag:v DIV3
+mk avi-h263.avi -f lavfi -i "$(picture 176x144)" -c:v h263 -q:v 3 -g 12
+mk avi-h264.avi "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+mk avi-hevc.avi "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
+  -x265-params log-level=error:open-gop=0 -tag:v HEVC
+mk avi-vp8.avi "${video[@]}" -c:v libvpx -b:v 1M -g 12
+mk avi-vp9.avi "${video[@]}" -c:v libvpx-vp9 -b:v 1M -g 12
+mk avi-ffv1.avi "${video[@]}" -c:v ffv1
+mk avi-huffyuv.avi "${video[@]}" -c:v huffyuv -pix_fmt yuv422p
+mk avi-utvideo.avi "${video[@]}" -c:v utvideo
+mk avi-dvvideo.avi -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
+mk avi-png.avi "${video[@]}" -c:v png
+mk avi-raw-bgr24.avi "${video[@]}" -c:v rawvideo -pix_fmt bgr24
+mk avi-raw-pal8.avi "${video[@]}" -c:v rawvideo -pix_fmt pal8
+mk avi-raw-rgb555.avi "${video[@]}" -c:v rawvideo -pix_fmt rgb555le
+
+# Pictures in MOV.
+mk mov-cinepak.mov "${video[@]}" -c:v cinepak
+mk mov-rpza.mov "${noisy[@]}" -c:v rpza
+mk mov-qtrle-16.mov "${video[@]}" -c:v qtrle -pix_fmt rgb555be
+mk mov-qtrle-24.mov "${video[@]}" -c:v qtrle -pix_fmt rgb24
+mk mov-qtrle-32.mov "${video[@]}" -c:v qtrle -pix_fmt argb
+mk mov-qtrle-gray.mov "${video[@]}" -c:v qtrle -pix_fmt gray
+mk mov-svq1.mov "${video[@]}" -c:v svq1 -q:v 3
+mk mov-mjpeg.mov "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+mk mov-mpeg4.mov "${video[@]}" -c:v mpeg4 -q:v 3 -g 12 -bf 2
+mk mov-h263.mov -f lavfi -i "$(picture 176x144)" -c:v h263 -q:v 3 -g 12
+mk mov-h264.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+mk mov-hevc.mov "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
+  -x265-params log-level=error -tag:v hvc1
+mk mov-png.mov "${video[@]}" -c:v png
+mk mov-prores.mov "${video[@]}" -c:v prores -profile:v 2 -pix_fmt yuv422p10le
+mk mov-dvvideo.mov -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
+mk mov-raw-rgb24.mov "${video[@]}" -c:v rawvideo -pix_fmt rgb24
+
+# Sound under a Motion JPEG picture.
+picture_args=(-c:v mjpeg -q:v 3 -pix_fmt yuvj420p)
+for codec in pcm_u8 pcm_s16le adpcm_ima_wav adpcm_ms mp2 libmp3lame aac ac3; do
+  name=${codec/libmp3lame/mp3}
+  mk "avi-sound-${name//_/-}.avi" "${video[@]}" "${sound[@]}" "${picture_args[@]}" -c:a "$codec" \
+    "${avi_sound[@]}"
+done
+for codec in pcm_u8 pcm_s16le adpcm_ima_qt mp2 libmp3lame aac ac3 alac; do
+  name=${codec/libmp3lame/mp3}
+  mk "mov-sound-${name//_/-}.mov" "${video[@]}" "${sound[@]}" "${picture_args[@]}" -c:a "$codec"
+done
+
+# Structure.
+# VP9 with MP3 sound in AVI: the AVI demuxer does not know the VP90 fourcc.
+mk avi-vp9-mp3.avi "${video[@]}" "${sound[@]}" -c:v libvpx-vp9 -b:v 1M -g 12 -c:a libmp3lame \
+  "${avi_sound[@]}"
+# MPEG audio layer 2 under the Windows-style QuickTime tag "ms\0P", without a wave atom.
+patched mov-sound-ms-mp2.mov mov-sound-mp2.mov 's/\.mp2/ms\x00P/'
+# A still picture (one PNG sample for the whole length) as the first track, then the movie
+# in Apple Video with IMA sound: the shape of many early QuickTime files.
+[ -s still.png ] || ffmpeg -loglevel error -y -f lavfi -i testsrc=size=160x120 -frames:v 1 still.png
+mk mov-still-first.mov -framerate 1 -i still.png -f lavfi -i "$(picture 192x240),noise=alls=12:allf=t" \
+  "${sound[@]}" \
+  -map 0 -map 1 -map 2 -c:v:0 png -c:v:1 rpza -c:a adpcm_ima_qt -t 1
+[ -s subtitle.srt ] || printf '1\n00:00:00,000 --> 00:00:01,000\nA caption\n' >subtitle.srt
+mk mov-text-first.mov -i subtitle.srt "${video[@]}" -map 0 -map 1 -c:s mov_text \
+  "${picture_args[@]}"
+mk mov-timecode.mov "${video[@]}" "${picture_args[@]}" -timecode 01:00:00:00
+mk mov-two-pictures.mov "${video[@]}" -f lavfi -i "$(picture)" -map 0 -map 1 \
+  -c:v:0 mjpeg -q:v 3 -pix_fmt yuvj420p -c:v:1 libx264 -preset veryfast -pix_fmt yuv420p
+mk mov-sound-first.mov "${sound[@]}" "${video[@]}" -map 0 -map 1 -c:a aac "${picture_args[@]}"
+mk avi-sound-first.avi "${sound[@]}" "${video[@]}" -map 0 -map 1 -c:a pcm_s16le "${picture_args[@]}" \
+  "${avi_sound[@]}"
+mk avi-audio-only.avi "${sound[@]}" -c:a pcm_s16le
+mk mov-audio-only.mov "${sound[@]}" -c:a aac
+# The index (idx1) cut off the end, and the header's has-index flag cleared.
+[ -s avi-no-index.avi ] || perl -0777 -e '
+  local $_ = <STDIN>;
+  my $index = rindex($_, "idx1");
+  die "no index\n" if $index < 0;
+  $_ = substr($_, 0, $index);
+  substr($_, 4, 4) = pack("V", length($_) - 8);
+  my $flags = index($_, "avih") + 20;
+  substr($_, $flags, 4) = pack("V", unpack("V", substr($_, $flags, 4)) & ~0x10);
+  print;' <avi-sound-pcm-s16le.avi >avi-no-index.avi
+# A sound format tag nothing knows (0x7A7A) under a good picture, and the reverse.
+patched avi-unknown-sound.avi avi-sound-pcm-s16le.avi 's/(strf.{4})\x01\x00/${1}zz/s'
+patched avi-unknown-picture.avi avi-sound-pcm-s16le.avi 's/MJPG/QZXW/g'
+# The headers of a picture and a sound stream, and not one frame.
+[ -s avi-headers-only.avi ] || head -c "$(grep -abo movi avi-sound-pcm-s16le.avi | head -1 |
+  cut -d: -f1)" avi-sound-pcm-s16le.avi >avi-headers-only.avi
+# A play that stalls: the MP3 sound's header gives a time scale 2^20 times too large, so its
+# buffers claim hours and the play never ends after the picture's last frame.
+[ -s avi-stall.avi ] || perl -0777 -pe '
+  my $scale = index($_, "strh", index($_, "strh") + 4) + 8 + 20;
+  substr($_, $scale, 4) = pack("V", 0x00100000);' avi-sound-mp3.avi >avi-stall.avi
+# A play that fails half way: the sample table gives the 16th picture a size of 100 MB, past
+# the end of the file.
+[ -s mov-broken-sample.mov ] || perl -0777 -pe '
+  my $sizes = index($_, "stsz");
+  substr($_, $sizes + 16 + 4 * 15, 4) = pack("N", 100000000);' mov-mjpeg.mov >mov-broken-sample.mov

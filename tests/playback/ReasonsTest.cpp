@@ -1,0 +1,51 @@
+// The user hears why: a picture whose sound cannot be played says so once and plays on, and a
+// play that fails (here, one that stalls) says why and leaves the window working.
+#include "PlaybackFixture.h"
+
+namespace reelvane::test {
+namespace {
+
+constexpr int kFailure = TMediaPlayer::nvFailure;
+
+TEST_F(PlaybackTest, ASoundThatCannotBePlayedIsExplainedOnceAndThePicturePlays) {
+    TFormLauncher& launcher = Launcher();
+    DialogAnswerer answerer;
+    answerer.AcceptMessageBox();
+    launcher.OpenAndPresentStored(ClipPath(QStringLiteral("matrix/avi-unknown-sound.avi")));
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_EQ(answerer.Captions(), QStringList{"Information"});
+    EXPECT_EQ(
+        answerer.Texts(),
+        QStringList{"The sound of this video cannot be played. The picture plays without it."});
+    ASSERT_EQ(answerer.Details().size(), 1);
+    EXPECT_EQ(answerer.Details()[0],
+              "Reason: No installed decoder can read the sound stream (WAVE format 0x7a7a)");
+    // The picture played on behind the box and reaches its end.
+    ASSERT_TRUE(WaitForNotice(TMediaPlayer::nvSuccessful));
+    EXPECT_EQ(ShownFrame(), 24);
+    EXPECT_EQ(answerer.Seen(), 1) << "told once";
+}
+
+TEST_F(PlaybackTest, AFailedPlayIsExplainedAndTheWindowGoesOn) {
+    TFormLauncher& launcher = Launcher();
+    DialogAnswerer answerer(TMediaPlayer::kStallBound + std::chrono::seconds(10));
+    answerer.AcceptMessageBox();
+    Open(ClipPath(QStringLiteral("matrix/avi-stall.avi")));
+    ASSERT_TRUE(WaitFor([&] { return answerer.Done(); },
+                        TMediaPlayer::kStallBound + std::chrono::seconds(8)));
+    EXPECT_EQ(notices.back(), kFailure);
+    EXPECT_EQ(answerer.Texts(),
+              QStringList{"The video stopped: the media engine could not play it on."});
+    ASSERT_EQ(answerer.Details().size(), 1);
+    EXPECT_TRUE(answerer.Details()[0].startsWith("Reason: The play stopped making progress"))
+        << answerer.Details()[0].toStdString();
+    // The window still works: the next video plays to its end.
+    notices.clear();
+    OpenClip("mjpeg.avi");
+    ASSERT_TRUE(WaitForNotice(TMediaPlayer::nvSuccessful));
+    EXPECT_EQ(ShownFrame(), 49);
+    EXPECT_EQ(launcher.Slider1->Value(), 10);
+}
+
+} // namespace
+} // namespace reelvane::test
