@@ -342,22 +342,19 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     gst_object_unref(pad);
 }
 
-void Engine::Impl::Prepare(const QString& path, std::uint64_t teardownMark) {
+void Engine::Impl::Prepare(const QString& path) {
     EnsureInitialised();
     Build(path);
     // The bus is heard from the start, so no message falls between preroll and play.
     gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, this, nullptr);
-    // A pipeline closed just before may still be stopping: its sinks let go of their
-    // devices before this one's take them.
-    WaitForTeardownsBefore(teardownMark);
     Preroll();
     ReadInfo(info);
     CheckStreams(info);
 }
 
-void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
+void Engine::Impl::Work(const QString& path) {
     try {
-        Prepare(path, teardownMark);
+        Prepare(path);
     } catch (const Abandoned&) {
         return; // the engine is gone; its teardown stops the pipeline
     } catch (const RefusedStreams& refused) {
@@ -390,9 +387,8 @@ void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
 Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     // Taken here, before this engine's own teardown can be handed over.
-    const std::uint64_t teardownMark = TeardownMark();
-    impl_->worker =
-        std::thread([impl = impl_.get(), path, teardownMark] { impl->Work(path, teardownMark); });
+    impl_->teardownMark = TeardownMark();
+    impl_->worker = std::thread([impl = impl_.get(), path] { impl->Work(path); });
 }
 
 Engine::~Engine() {

@@ -95,14 +95,19 @@ struct Engine::Impl {
     std::optional<SeekRequest> pendingSeek;
     bool playing = false;
     std::thread worker;
+    // The teardowns handed over before this engine was made. A pipeline closed just before
+    // may still be stopping; only an audio output can hold a device the next one needs, so
+    // only the audio output waits for them (EngineStreams.cpp), and a file without sound
+    // prerolls at once.
+    std::uint64_t teardownMark = 0;
 
     // Worker thread only: the play whose end is awaited.
     guint32 playSeqnum = GST_SEQNUM_INVALID;
     std::uint64_t playId = 0;
 
     // The worker's whole life: prepare the file, tell the engine, then carry out requests.
-    void Work(const QString& path, std::uint64_t teardownMark);
-    void Prepare(const QString& path, std::uint64_t teardownMark);
+    void Work(const QString& path);
+    void Prepare(const QString& path);
     void Build(const QString& path);
     void BuildVideoBranch();
     // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).

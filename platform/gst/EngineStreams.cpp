@@ -4,6 +4,7 @@
 #include "platform/gst/AudioOutput.h"
 #include "platform/gst/EngineImpl.h"
 #include "platform/gst/SoundCount.h"
+#include "platform/gst/Teardown.h"
 
 #include <gst/pbutils/pbutils.h>
 
@@ -71,8 +72,10 @@ void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const cha
     LinkChain(pipeline, pad, chain);
 }
 
-// Sound to the audio output through conversion to a format and rate it takes.
-void AddOutputChain(GstElement* pipeline, GstPad* pad) {
+// Sound to the audio output through conversion to a format and rate it takes. The output
+// opens its device once the pipelines closed before `teardownMark` have let go of theirs.
+void AddOutputChain(GstElement* pipeline, GstPad* pad, std::uint64_t teardownMark) {
+    WaitForTeardownsBefore(teardownMark);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     GstElement* output = MakeAudioOutput();
@@ -94,10 +97,11 @@ GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter)
 }
 
 // The sound output, with a count of the buffers flowing into it.
-void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing) {
+void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing,
+                   std::uint64_t teardownMark) {
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, flowing, nullptr);
     if (!countingSound) {
-        AddOutputChain(pipeline, pad);
+        AddOutputChain(pipeline, pad, teardownMark);
         return;
     }
     AddChain(pipeline, pad, {"audioconvert", "audioresample", "fakesink"}, [](GstElement* sink) {
@@ -342,7 +346,7 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
     } else if (picture && impl->appsink == nullptr) {
         impl->LinkPicture(pad);
     } else if (sound) {
-        AddSoundChain(impl->pipeline, pad, &impl->soundBuffers);
+        AddSoundChain(impl->pipeline, pad, &impl->soundBuffers, impl->teardownMark);
     } else {
         AddIgnoringChain(impl->pipeline, pad);
     }
