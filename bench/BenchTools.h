@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +94,18 @@ private:
     std::int32_t awaited_ = -1;
     double elapsedMs_ = -1;
 };
+
+// Opens `path` into `display` at (3,3), natural size, and returns the milliseconds from the
+// call to its first picture painted.
+inline double OpenInto(TMediaPlayer& player, PictureClock& clock, QWidget& display,
+                       const QString& path) {
+    player.SetDisplay(&display);
+    player.SetFileName(path);
+    clock.Start();
+    player.Open();
+    player.SetDisplayRect(QRect(3, 3, 0, 0));
+    return clock.Wait();
+}
 
 // One row: the figure, its baseline, their ratio, the target and whether it is met. A target
 // of kind Ratio bounds figure / baseline; of kind Absolute bounds the figure itself; None is a

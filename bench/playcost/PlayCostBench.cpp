@@ -79,11 +79,7 @@ int Seeks(QWidget& display, const QString& path) {
     }
     TMediaPlayer player;
     PictureClock clock(player);
-    player.SetDisplay(&display);
-    player.SetFileName(path);
-    clock.Start();
-    player.Open();
-    clock.Wait();
+    OpenInto(player, clock, display, path);
     std::vector<std::vector<double>> ms(kSides);
     auto seek = [&](std::size_t side, int frame) {
         QElapsedTimer elapsed;
@@ -149,18 +145,12 @@ int Child(const std::string& mode) {
         return Seeks(display, path);
     } else if (mode == "forward" || mode == "backward") {
         TMediaPlayer player;
-        player.SetDisplay(&display);
-        player.SetFileName(path);
-        player.Open();
-        player.SetDisplayRect(QRect(3, 3, 0, 0));
+        PictureClock clock(player);
+        OpenInto(player, clock, display, path);
         bool ended = false;
         QObject::connect(&player, &TMediaPlayer::OnNotify, [&] { ended = true; });
         QObject::connect(&player, &TMediaPlayer::FramePresented,
                          [&](std::int32_t position) { shown.insert(position); });
-        if (!Await([&] { return !shown.empty(); })) {
-            Fail("the device shows no picture");
-        }
-        shown.clear();
         const double start = CpuMs();
         if (mode == "backward") {
             player.SetStartPos(player.Length());

@@ -30,16 +30,9 @@ constexpr int kSeekFrames[] = {137, 12, 201, 64, 249, 90, 3, 176, 118, 40};
 
 // One file on a device of its own.
 struct Side {
-    Side(QWidget& display, const char* clip) : clock(player) {
-        player.SetDisplay(&display);
-        player.SetFileName(ClipPath(clip));
-    }
-    double Open() {
-        clock.Start();
-        player.Open();
-        player.SetDisplayRect(QRect(3, 3, 0, 0));
-        return clock.Wait();
-    }
+    Side(QWidget& display, const char* clip)
+        : display(display), path(ClipPath(clip)), clock(player) {}
+    double Open() { return OpenInto(player, clock, display, path); }
     double Seek(int frame) {
         clock.Start(frame * kMsPerFrame);
         player.Seek(frame * kMsPerFrame);
@@ -58,6 +51,8 @@ struct Side {
         gst::WaitForTeardowns(std::chrono::seconds(10));
     }
 
+    QWidget& display;
+    QString path;
     TMediaPlayer player;
     PictureClock clock;
     std::vector<double> open, seek, play;

@@ -50,12 +50,7 @@ int main(int argc, char** argv) {
     display.show();
     TMediaPlayer player;
     PictureClock clock(player);
-    player.SetDisplay(&display);
-    player.SetFileName(path);
-    clock.Start();
-    player.Open();
-    player.SetDisplayRect(QRect(3, 3, 0, 0));
-    clock.Wait();
+    OpenInto(player, clock, display, path);
     auto step = [&](int frame) {
         clock.Start(frame * kMsPerFrame);
         player.Seek(frame * kMsPerFrame);
