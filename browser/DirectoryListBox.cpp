@@ -90,6 +90,10 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
 }
 
 void TDirectoryListBox::SetVolumes(std::vector<TVolume> volumes) {
+    // The same volumes start the same chain: the folder is not read again (the drive list
+    // hands over the volumes it read itself, which are those this list read at its start).
+    if (volumes == volumes_)
+        return;
     volumes_ = std::move(volumes);
     Fill();
 }

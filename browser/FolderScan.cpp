@@ -2,7 +2,10 @@
 
 #include "platform/FileNames.h"
 
+#include <cstring>
+#include <dirent.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace reelvane {
@@ -21,21 +24,45 @@ bool IsPlainAscii(const QString& text) {
     return true;
 }
 
-// Calls `visit(name, length, entry)` for every entry of `directory` except hidden ones. Errors
-// end the walk quietly: an unreadable folder simply has no entries.
+// What an entry is, its symbolic links followed, as a file manager shows it.
+enum class EntryKind { File, Folder, Other };
+
+// Calls `visit(name, length, kind)` for every entry of `directory` except hidden ones; `kind()`
+// tells what the entry is, from the directory entry itself when it knows, else by a stat.
+// Errors end the walk quietly: an unreadable folder simply has no entries. The entries are
+// read with readdir, not std::filesystem, which builds a path for each of them and takes twice
+// as long over a folder of many thousand files.
 template <typename Visit> void ForEachEntry(const QString& directory, Visit visit) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator it(FsPath(directory), error);
-    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        const std::string& path = it->path().native();
-        const size_t slash = path.rfind('/');
-        const char* name = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-        const size_t length = path.size() - size_t(name - path.c_str());
+    DIR* folder = opendir(FsPath(directory).c_str());
+    if (folder == nullptr)
+        return;
+    while (const dirent* entry = readdir(folder)) {
+        const char* name = entry->d_name;
+        const size_t length = std::strlen(name);
         if (length == 0 || name[0] == '.')
             continue;
-        visit(name, length, *it);
+        auto kind = [&] {
+            switch (entry->d_type) {
+            case DT_REG:
+                return EntryKind::File;
+            case DT_DIR:
+                return EntryKind::Folder;
+            case DT_LNK:
+            case DT_UNKNOWN: {
+                struct stat status {};
+                if (fstatat(dirfd(folder), name, &status, 0) != 0)
+                    return EntryKind::Other; // a dangling link, or gone meanwhile
+                return S_ISREG(status.st_mode)   ? EntryKind::File
+                       : S_ISDIR(status.st_mode) ? EntryKind::Folder
+                                                 : EntryKind::Other;
+            }
+            default:
+                return EntryKind::Other;
+            }
+        };
+        visit(name, length, kind);
     }
+    closedir(folder);
 }
 
 } // namespace
@@ -87,13 +114,10 @@ bool TFileMask::Matches(const QString& name) const {
 
 TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
     TNameList names;
-    ForEachEntry(directory, [&](const char* name, size_t length, const auto& entry) {
+    ForEachEntry(directory, [&](const char* name, size_t length, const auto& kind) {
         // The name test comes first: the type is then asked only of the few matching names,
         // and for most of them the directory entry already knows it without a stat.
-        if (!mask.Matches(name, length))
-            return;
-        std::error_code error;
-        if (entry.is_regular_file(error))
+        if (mask.Matches(name, length) && kind() == EntryKind::File)
             names.Append(QByteArrayView(name, qsizetype(length)));
     });
     names.Sort();
@@ -102,9 +126,8 @@ TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
 
 TNameList ListSubdirectories(const QString& directory) {
     TNameList names;
-    ForEachEntry(directory, [&](const char* name, size_t length, const auto& entry) {
-        std::error_code error;
-        if (entry.is_directory(error))
+    ForEachEntry(directory, [&](const char* name, size_t length, const auto& kind) {
+        if (kind() == EntryKind::Folder)
             names.Append(QByteArrayView(name, qsizetype(length)));
     });
     names.Sort();

@@ -6,6 +6,7 @@
 #include "platform/Panel.h"
 #include "shell/Rvdeck.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QScreen>
 
@@ -19,6 +20,27 @@ void ShowNoPicture(QWidget& form) {
 }
 
 } // namespace
+
+// The save dialog is made when it is first needed: its file model reads the folder it starts
+// in, which the window has no use for before the first save.
+QFileDialog* TFormLauncher::SaveDialog() {
+    if (SaveDialog1 == nullptr) {
+        // The home folder from the start: a dialog made without one starts reading the
+        // current directory in the background, which in a folder of many thousand files costs
+        // the window seconds of stalls and a hundred megabytes, though the dialog never shows
+        // that folder.
+        SaveDialog1 =
+            new QFileDialog(this, QStringLiteral("Enter file to save BMP as"), QDir::homePath());
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setNameFilter(QStringLiteral("BMP (*.BMP *.bmp)"));
+        SaveDialog1->setDefaultSuffix(QStringLiteral("bmp"));
+        SaveDialog1->setDirectory(QDir::homePath());
+    }
+    return SaveDialog1;
+}
 
 QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
     const QPoint origin = form.Client->mapTo(&form, area.topLeft());
@@ -53,11 +75,12 @@ void TFormLauncher::BitBtnSaveAsBMPClick() {
     }
     const int bits = BmpBitsForDepth(screen()->depth());
 
+    QFileDialog* dialog = SaveDialog();
     if (!SaveDialog1FileName.isEmpty()) {
-        SaveDialog1->selectFile(SaveDialog1FileName);
+        dialog->selectFile(SaveDialog1FileName);
     }
-    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
-        SaveDialog1FileName = SaveDialog1->selectedFiles().first();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        SaveDialog1FileName = dialog->selectedFiles().first();
         WriteBmpFile(SaveDialog1FileName, EncodeBmp(image, bits));
     }
     RefreshFrame();

@@ -16,8 +16,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -48,19 +46,6 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(75);
-    // The home folder from the start: a dialog made without one starts reading the current
-    // directory in the background, which in a folder of many thousand files costs the window
-    // seconds of stalls and a hundred megabytes, though the dialog never shows that folder.
-    SaveDialog1 =
-        new QFileDialog(this, QStringLiteral("Enter file to save BMP as"), QDir::homePath());
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("BMP (*.BMP *.bmp)"));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("bmp"));
-    SaveDialog1->setDirectory(QDir::homePath());
-
     resize(640, 480);
     setAcceptDrops(true); // a video dropped from a file manager plays (OpenFromOutside.cpp)
     ConnectHandlers();

@@ -118,7 +118,7 @@ public:
     // Non-visual components.
     TMediaPlayer* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // made by SaveDialog() when first used
 
     // Dialog instances while open.
     QPointer<TFormInstructions> FormInstructions;
@@ -197,6 +197,7 @@ public:
 
     // Capture.
     void BitBtnSaveAsBMPClick();
+    QFileDialog* SaveDialog();
     QString SaveDialog1FileName; // offered again by the next save in this run
 
     // Browser.

@@ -11,6 +11,7 @@
 //  - bare:   filesrc ! decodebin ! videoconvert ! appsink built at once, set paused / seeked
 //    from the GUI thread; the prerolled sample mapped to a QImage on the streaming thread,
 //    posted to the GUI thread and painted by a plain widget.
+#include "bench/BareView.h"
 #include "platform/MediaPlayer.h"
 #include "platform/gst/BarePipeline.h"
 #include "platform/gst/Teardown.h"
@@ -31,6 +32,9 @@
 #include <vector>
 
 using reelvane::TMediaPlayer;
+using reelvane::bench::PlainView;
+using reelvane::bench::RunUntil;
+using reelvane::bench::WaitForPainted;
 using reelvane::gst::BarePipeline;
 
 namespace {
@@ -66,75 +70,19 @@ void Fail(const char* what, const Clip& clip) {
     std::exit(1);
 }
 
-// Runs the event loop until `done` holds (checked after each event), at most kTimeout.
-template <typename Arm> bool RunUntil(Arm arm) {
-    QEventLoop loop;
-    bool seen = false;
-    auto disarm = arm([&] {
-        seen = true;
-        loop.quit();
-    });
-    if (!seen) {
-        QTimer::singleShot(kTimeout, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    disarm();
-    return seen;
-}
-
 // Runs the event loop until the player paints a frame (at `position`, or any when -1).
 bool WaitForPresented(TMediaPlayer& player, std::int32_t position) {
-    return RunUntil([&](std::function<void()> done) {
-        auto connection = QObject::connect(&player, &TMediaPlayer::FramePresented,
-                                           [position, done](std::int32_t shown) {
-                                               if (position < 0 || shown == position) {
-                                                   done();
-                                               }
-                                           });
-        return [connection] { QObject::disconnect(connection); };
-    });
-}
-
-// What a plain program paints a picture with.
-class PlainView : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void(std::int64_t)> painted;
-
-    // Called on the streaming thread: the picture goes to the GUI thread and is painted there.
-    void Post(const QImage& image, std::int64_t streamTimeNs) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, image, streamTimeNs] {
-                image_ = image;
-                repaint();
-                if (painted) {
-                    painted(streamTimeNs);
-                }
-            },
-            Qt::QueuedConnection);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, image_);
-    }
-
-private:
-    QImage image_;
-};
-
-// Runs the event loop until the plain view paints a frame (at `ns`, or any when -1).
-bool WaitForPainted(PlainView& view, std::int64_t ns) {
-    return RunUntil([&](std::function<void()> done) {
-        view.painted = [ns, done](std::int64_t shown) {
-            if (ns < 0 || std::llabs(shown - ns) < 1'000'000) {
-                done();
-            }
-        };
-        return [&view] { view.painted = nullptr; };
-    });
+    return RunUntil(
+        [&](std::function<void()> done) {
+            auto connection = QObject::connect(&player, &TMediaPlayer::FramePresented,
+                                               [position, done](std::int32_t shown) {
+                                                   if (position < 0 || shown == position) {
+                                                       done();
+                                                   }
+                                               });
+            return [connection] { QObject::disconnect(connection); };
+        },
+        kTimeout);
 }
 
 struct Figures {
@@ -183,7 +131,7 @@ public:
     double BareOpen() {
         QElapsedTimer clock;
         clock.start();
-        BarePipeline bare(PathOf(clip_), PostTo(view_));
+        BarePipeline bare(PathOf(clip_), view_.Poster());
         if (!bare.Start() || !WaitForPainted(view_, -1)) {
             Fail("bare open", clip_);
         }
@@ -197,7 +145,7 @@ public:
         player_.Open();
         player_.SetDisplayRect(QRect(3, 3, 0, 0));
         WaitForPresented(player_, -1);
-        bare_ = std::make_unique<BarePipeline>(PathOf(clip_), PostTo(view_));
+        bare_ = std::make_unique<BarePipeline>(PathOf(clip_), view_.Poster());
         bare_->Start();
         WaitForPainted(view_, -1);
     }
@@ -259,10 +207,6 @@ private:
             Fail("device open", clip_);
         }
         return Ms(clock);
-    }
-
-    static BarePipeline::FrameHandler PostTo(PlainView& view) {
-        return [&view](const QImage& image, std::int64_t ns) { view.Post(image, ns); };
     }
 
     const Clip& clip_;

@@ -22,8 +22,23 @@ struct BarePipeline::Impl {
         gst_object_unref(convertPad);
     }
 
+    static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr) {
+            g_object_set(element, "max-threads", GPOINTER_TO_INT(threads), nullptr);
+        }
+    }
+
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self) {
-        if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
+        static_cast<Impl*>(self)->Hand(gst_app_sink_pull_preroll(sink));
+        return GST_FLOW_OK;
+    }
+    static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self) {
+        static_cast<Impl*>(self)->Hand(gst_app_sink_pull_sample(sink));
+        return GST_FLOW_OK;
+    }
+
+    void Hand(GstSample* sample) {
+        if (sample != nullptr) {
             const QImage image = ImageOfSample(sample);
             const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
             const GstSegment* segment = gst_sample_get_segment(sample);
@@ -32,14 +47,13 @@ struct BarePipeline::Impl {
                                      : pts;
             gst_sample_unref(sample);
             if (!image.isNull()) {
-                static_cast<Impl*>(self)->onFrame(image, std::int64_t(time));
+                onFrame(image, std::int64_t(time));
             }
         }
-        return GST_FLOW_OK;
     }
 };
 
-BarePipeline::BarePipeline(const QString& path, FrameHandler onFrame)
+BarePipeline::BarePipeline(const QString& path, FrameHandler onFrame, int decoderThreads)
     : impl_(std::make_unique<Impl>()) {
     EnsureInitialised();
     impl_->onFrame = std::move(onFrame);
@@ -53,9 +67,14 @@ BarePipeline::BarePipeline(const QString& path, FrameHandler onFrame)
     gst_caps_unref(bgrx);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = &Impl::OnNewPreroll;
+    callbacks.new_sample = &Impl::OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(impl_->sink), &callbacks, impl_.get(), nullptr);
     g_object_set(source, "location", path.toUtf8().constData(), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), impl_.get());
+    if (decoderThreads >= 0) {
+        g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded),
+                         GINT_TO_POINTER(decoderThreads));
+    }
     gst_bin_add_many(GST_BIN(impl_->pipeline), source, decoder, impl_->convert, impl_->sink,
                      nullptr);
     gst_element_link(source, decoder);
@@ -75,6 +94,22 @@ bool BarePipeline::Seek(std::int64_t ns) {
     return gst_element_seek(impl_->pipeline, 1.0, GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_SET, -1);
+}
+
+bool BarePipeline::Play() {
+    return gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+}
+
+bool BarePipeline::Ended() {
+    GstBus* bus = gst_element_get_bus(impl_->pipeline);
+    GstMessage* message =
+        gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    gst_object_unref(bus);
+    if (message == nullptr) {
+        return false;
+    }
+    gst_message_unref(message);
+    return true;
 }
 
 } // namespace reelvane::gst

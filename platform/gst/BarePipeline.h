@@ -14,10 +14,13 @@ namespace reelvane::gst {
 
 class BarePipeline {
 public:
-    // Called on the streaming thread with each prerolled picture and its stream time.
+    // Called on the streaming thread with each prerolled or played picture and its stream
+    // time.
     using FrameHandler = std::function<void(const QImage& image, std::int64_t streamTimeNs)>;
 
-    BarePipeline(const QString& path, FrameHandler onFrame);
+    // `decoderThreads`: the picture decoder's thread count; -1 leaves the decoder's own choice
+    // (a thread per core), for a baseline of what the engine's limit trades.
+    BarePipeline(const QString& path, FrameHandler onFrame, int decoderThreads = -1);
     ~BarePipeline();
     BarePipeline(const BarePipeline&) = delete;
     BarePipeline& operator=(const BarePipeline&) = delete;
@@ -26,6 +29,10 @@ public:
     bool Start();
     // A flushing, exact seek to `ns`; the picture there arrives through the handler.
     bool Seek(std::int64_t ns);
+    // Plays from where it stands; every picture arrives through the handler.
+    bool Play();
+    // Whether play has reached the end (or failed), without waiting.
+    bool Ended();
 
 private:
     struct Impl;

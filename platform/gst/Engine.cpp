@@ -3,6 +3,7 @@
 #include "platform/gst/EngineImpl.h"
 
 #include "platform/FileNames.h"
+#include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/Teardown.h"
@@ -67,6 +68,8 @@ GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad* pad, GstPadProbeInfo* inf
         ++impl->flushEpoch;
         impl->pictureEnded = false;
         impl->pictureDueNs = -1;
+        // What follows the flush is the newest seek's: a kept frame on show gives way to it.
+        impl->ShowPipelineFrames();
         break;
     case GST_EVENT_EOS:
         // The last picture still stands until its time is up.
@@ -147,10 +150,17 @@ void Engine::Impl::Deliver(GstSample* sample) {
     delivered.flushEpoch = flushEpoch.load();
     pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
     ++pictures;
+    Hand(std::move(delivered), true);
+}
+
+void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
     bool announce = false;
     {
         std::lock_guard lock(frameMutex);
-        frame = std::move(delivered);
+        if (fromPipeline && showingKept) {
+            return;
+        }
+        frame = std::move(handed);
         announce = !frameAnnounced;
         frameAnnounced = true;
     }
@@ -170,6 +180,7 @@ void Engine::Impl::Build(const QString& path) {
     g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
     GuardDecodebin(decoder);
     WatchStreams(decoder);
+    LimitDecoderThreads(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     this->source = source;
@@ -200,6 +211,10 @@ void Engine::Impl::BuildVideoBranch() {
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
     gst_object_unref(sinkPad);
+    // The decoded pictures, before conversion: where the frames of a seek are kept.
+    GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
+    gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
+    gst_object_unref(decodedPad);
 }
 
 void Engine::Impl::TearDown() {
@@ -327,22 +342,19 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     gst_object_unref(pad);
 }
 
-void Engine::Impl::Prepare(const QString& path, std::uint64_t teardownMark) {
+void Engine::Impl::Prepare(const QString& path) {
     EnsureInitialised();
     Build(path);
     // The bus is heard from the start, so no message falls between preroll and play.
     gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, this, nullptr);
-    // A pipeline closed just before may still be stopping: its sinks let go of their
-    // devices before this one's take them.
-    WaitForTeardownsBefore(teardownMark);
     Preroll();
     ReadInfo(info);
     CheckStreams(info);
 }
 
-void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
+void Engine::Impl::Work(const QString& path) {
     try {
-        Prepare(path, teardownMark);
+        Prepare(path);
     } catch (const Abandoned&) {
         return; // the engine is gone; its teardown stops the pipeline
     } catch (const RefusedStreams& refused) {
@@ -375,9 +387,8 @@ void Engine::Impl::Work(const QString& path, std::uint64_t teardownMark) {
 Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     // Taken here, before this engine's own teardown can be handed over.
-    const std::uint64_t teardownMark = TeardownMark();
-    impl_->worker =
-        std::thread([impl = impl_.get(), path, teardownMark] { impl->Work(path, teardownMark); });
+    impl_->teardownMark = TeardownMark();
+    impl_->worker = std::thread([impl = impl_.get(), path] { impl->Work(path); });
 }
 
 Engine::~Engine() {

@@ -2,6 +2,8 @@
 // The engine's inner state, shared by its set-up (Engine.cpp) and its worker thread
 // (EngineWorker.cpp).
 #include "platform/gst/Engine.h"
+#include "platform/gst/FrameCache.h"
+#include "platform/gst/FrameImage.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +20,7 @@
 namespace reelvane::gst {
 
 struct Engine::Impl {
+
     // The engine the signals go out through; nullptr once it is gone and this waits for its
     // teardown.
     std::mutex ownerMutex;
@@ -67,6 +71,19 @@ struct Engine::Impl {
     std::mutex frameMutex;
     std::optional<Frame> frame;
     bool frameAnnounced = false;
+    // A kept frame is on show: the pipeline's frames stay out of sight until its next flush
+    // or run.
+    bool showingKept = false;
+
+    // The decoded frames plain seeks went through (EngineCache.cpp). While `keeping`, the
+    // probe on the decoded pictures keeps each one, and drops those that end before the
+    // seek's target instead of having them converted.
+    std::mutex cacheMutex;
+    static constexpr std::size_t kKeptBytesCap = 256u << 20;
+    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap};
+    bool keeping = false;
+    std::int64_t keepTargetNs = 0;
+    BgrxConverter converter; // worker thread only
 
     // Worker state, guarded by mutex.
     std::mutex mutex;
@@ -78,14 +95,19 @@ struct Engine::Impl {
     std::optional<SeekRequest> pendingSeek;
     bool playing = false;
     std::thread worker;
+    // The teardowns handed over before this engine was made. A pipeline closed just before
+    // may still be stopping; only an audio output can hold a device the next one needs, so
+    // only the audio output waits for them (EngineStreams.cpp), and a file without sound
+    // prerolls at once.
+    std::uint64_t teardownMark = 0;
 
     // Worker thread only: the play whose end is awaited.
     guint32 playSeqnum = GST_SEQNUM_INVALID;
     std::uint64_t playId = 0;
 
     // The worker's whole life: prepare the file, tell the engine, then carry out requests.
-    void Work(const QString& path, std::uint64_t teardownMark);
-    void Prepare(const QString& path, std::uint64_t teardownMark);
+    void Work(const QString& path);
+    void Prepare(const QString& path);
     void Build(const QString& path);
     void BuildVideoBranch();
     // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
@@ -112,8 +134,20 @@ struct Engine::Impl {
     void ReadInfo(MediaInfo& info);
     void Run();
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
+    void Seek(const SeekRequest& seek);
     void Handle(GstMessage* message);
     void Deliver(GstSample* sample);
+    // Makes `frame` the newest one not yet taken; a pipeline's frame only while no kept frame
+    // is on show.
+    void Hand(Frame frame, bool fromPipeline);
+
+    // A plain seek forward on a picture with a frame rate keeps the frames it decodes.
+    bool KeepsFrames(const SeekRequest& seek) const;
+    void StartKeeping(std::int64_t targetNs);
+    void StopKeeping();
+    // Shows the kept frame on show at `ns`; false when none is kept.
+    bool ShowKept(std::int64_t ns);
+    void ShowPipelineFrames();
 
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
@@ -124,6 +158,7 @@ struct Engine::Impl {
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };
 

@@ -1,8 +1,10 @@
 // The engine's streams: which decoded stream goes where (the picture to the appsink, sound
 // to the audio output, the rest to sinks that only keep the pipeline moving), what could not
 // be decoded, and the checks made once the file is prepared.
+#include "platform/gst/AudioOutput.h"
 #include "platform/gst/EngineImpl.h"
 #include "platform/gst/SoundCount.h"
+#include "platform/gst/Teardown.h"
 
 #include <gst/pbutils/pbutils.h>
 
@@ -32,6 +34,23 @@ GstPadProbeReturn CountSound(GstPad*, GstPadProbeInfo* info, gpointer) {
     return GST_PAD_PROBE_OK;
 }
 
+// Adds `chain` (new elements) to the pipeline as a chain fed by `pad`, sinks first into their
+// running state.
+void LinkChain(GstElement* pipeline, GstPad* pad, const std::vector<GstElement*>& chain) {
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        gst_bin_add(GST_BIN(pipeline), chain[i]);
+        if (i > 0) {
+            gst_element_link(chain[i - 1], chain[i]);
+        }
+    }
+    for (auto element = chain.rbegin(); element != chain.rend(); ++element) {
+        gst_element_sync_state_with_parent(*element);
+    }
+    GstPad* sinkPad = gst_element_get_static_pad(chain.front(), "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+}
+
 // Adds `names` as a chain fed by `pad`, the last element set up by `configure`, sinks first
 // into their running state.
 void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const char*> names,
@@ -50,18 +69,26 @@ void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const cha
     if (configure) {
         configure(chain.back());
     }
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        gst_bin_add(GST_BIN(pipeline), chain[i]);
-        if (i > 0) {
-            gst_element_link(chain[i - 1], chain[i]);
+    LinkChain(pipeline, pad, chain);
+}
+
+// Sound to the audio output through conversion to a format and rate it takes. The output
+// opens its device once the pipelines closed before `teardownMark` have let go of theirs.
+void AddOutputChain(GstElement* pipeline, GstPad* pad, std::uint64_t teardownMark) {
+    WaitForTeardownsBefore(teardownMark);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* output = MakeAudioOutput();
+    if (convert == nullptr || resample == nullptr || output == nullptr) {
+        for (GstElement* made : {convert, resample, output}) {
+            if (made != nullptr) {
+                gst_element_set_state(made, GST_STATE_NULL);
+                gst_object_unref(made);
+            }
         }
+        return; // the stream stays unlinked; the demuxer reports it
     }
-    for (auto element = chain.rbegin(); element != chain.rend(); ++element) {
-        gst_element_sync_state_with_parent(*element);
-    }
-    GstPad* sinkPad = gst_element_get_static_pad(chain.front(), "sink");
-    gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
+    LinkChain(pipeline, pad, {convert, resample, output});
 }
 
 GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter) {
@@ -70,10 +97,11 @@ GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter)
 }
 
 // The sound output, with a count of the buffers flowing into it.
-void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing) {
+void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing,
+                   std::uint64_t teardownMark) {
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, flowing, nullptr);
     if (!countingSound) {
-        AddChain(pipeline, pad, {"audioconvert", "audioresample", "autoaudiosink"});
+        AddOutputChain(pipeline, pad, teardownMark);
         return;
     }
     AddChain(pipeline, pad, {"audioconvert", "audioresample", "fakesink"}, [](GstElement* sink) {
@@ -318,7 +346,7 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
     } else if (picture && impl->appsink == nullptr) {
         impl->LinkPicture(pad);
     } else if (sound) {
-        AddSoundChain(impl->pipeline, pad, &impl->soundBuffers);
+        AddSoundChain(impl->pipeline, pad, &impl->soundBuffers, impl->teardownMark);
     } else {
         AddIgnoringChain(impl->pipeline, pad);
     }

@@ -54,20 +54,40 @@ void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
     }
     if (seek) {
-        const Segment& segment = seek->segment;
-        GstEvent* event = gst_event_new_seek(
-            segment.rate, GST_FORMAT_TIME,
-            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-            segment.startNs, GST_SEEK_TYPE_SET, segment.stopNs);
-        const guint32 seqnum = gst_event_get_seqnum(event);
-        playSeqnum = seek->isPlay ? seqnum : GST_SEQNUM_INVALID;
-        playId = seek->isPlay ? seek->playId : 0;
-        gst_element_send_event(pipeline, event);
+        playSeqnum = GST_SEQNUM_INVALID;
+        playId = 0;
+        if (!KeepsFrames(*seek) || !ShowKept(seek->segment.startNs)) {
+            Seek(*seek);
+        }
     }
     if (run) {
+        ShowPipelineFrames();
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
     }
     TellOwner([&](Engine* engine) { emit engine->RequestApplied(id, flushEpoch.load()); });
+}
+
+void Engine::Impl::Seek(const SeekRequest& seek) {
+    const Segment& segment = seek.segment;
+    // A plain seek goes to the keyframe before its target and keeps the frames on the way
+    // (see EngineCache.cpp), which shows the same frame as an exact seek and costs the same.
+    const bool keep = KeepsFrames(seek);
+    if (keep) {
+        StartKeeping(segment.startNs);
+    } else {
+        StopKeeping();
+    }
+    const GstSeekFlags flags =
+        keep
+            ? GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE)
+            : GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    GstEvent* event = gst_event_new_seek(segment.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                         segment.startNs, GST_SEEK_TYPE_SET, segment.stopNs);
+    if (seek.isPlay) {
+        playSeqnum = gst_event_get_seqnum(event);
+        playId = seek.playId;
+    }
+    gst_element_send_event(pipeline, event);
 }
 
 void Engine::Impl::Handle(GstMessage* message) {

@@ -1,12 +1,34 @@
 #pragma once
-// Wraps a decoded BGRx sample as a QImage without copying: the image keeps the buffer mapped
-// and referenced until the last copy of the image is gone.
+// Decoded pictures as QImages: a BGRx sample wrapped without copying, and a picture of any
+// raw format converted to BGRx.
 #include <QImage>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
 namespace reelvane::gst {
 
-// A null image when the sample holds no mappable BGRx picture.
+// Wraps a decoded BGRx sample as a QImage without copying: the image keeps the buffer mapped
+// and referenced until the last copy of the image is gone. A null image when the sample holds
+// no mappable BGRx picture.
 QImage ImageOfSample(GstSample* sample);
+
+// Converts decoded pictures to BGRx images the way the pipeline's videoconvert does, so a
+// picture converted here is the same, pixel for pixel, as the one the pipeline shows. Keeps
+// its converter while the pictures keep their format.
+class BgrxConverter {
+public:
+    BgrxConverter() = default;
+    BgrxConverter(const BgrxConverter&) = delete;
+    BgrxConverter& operator=(const BgrxConverter&) = delete;
+    ~BgrxConverter();
+
+    // A null image when the sample holds no mappable raw picture.
+    QImage Convert(GstSample* sample);
+
+private:
+    GstVideoInfo in_{};
+    GstVideoInfo out_{};
+    GstVideoConverter* converter_ = nullptr;
+};
 
 } // namespace reelvane::gst

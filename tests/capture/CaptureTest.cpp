@@ -5,6 +5,7 @@
 #include "support/FrameCode.h"
 #include "support/LauncherFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -122,6 +123,27 @@ TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheDecodedFrameColumnZeroIncluded) {
     // The frame is drawn again and the video stays where it stood.
     EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
     EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+}
+
+TEST_F(CaptureTest, TheSaveDialogIsMadeAtTheFirstSaveAsTheProgramsOwn) {
+    TFormLauncher& launcher = StoppedClip();
+    EXPECT_EQ(launcher.findChild<QFileDialog*>(), nullptr) << "no dialog before the first save";
+    DialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) {
+        auto* save = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->windowTitle(), QStringLiteral("Enter file to save BMP as"));
+        EXPECT_EQ(save->nameFilters(), QStringList(QStringLiteral("BMP (*.BMP *.bmp)")));
+        EXPECT_EQ(save->defaultSuffix(), QStringLiteral("bmp"));
+        EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(save->directory().absolutePath(), QDir::homePath());
+        static_cast<QDialog*>(save)->reject();
+    });
+    Click(launcher.BitBtnSaveAsBMP);
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_EQ(launcher.findChildren<QFileDialog*>().size(), 1);
 }
 
 TEST_F(CaptureTest, CancelWritesNothingOverwriteAsksAndTheLastNameIsOfferedAgain) {

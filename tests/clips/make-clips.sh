@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Generates the test clips into the given folder; clips already there are kept.
 #   make-clips.sh DIR           the small clips the device tests use
-#   make-clips.sh DIR --bench   only h264-1080p.mov, the large clip of the device benchmark
+#   make-clips.sh DIR --bench   only the benchmarks' clips (h264-1080p.mov, h264-aac.mov,
+#                               h264-mute.mov)
 #
 # Every picture carries its own frame number: the top 160x96 is a 5x3 grid of 32x32 cells,
 # cell 0 always white, cell 1 always black, cells 2..14 the bits 0..12 of the frame number
@@ -25,6 +26,9 @@
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
+#   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
+#                    10 s, as trailers come
+#   h264-mute.mov    (--bench) the same file without its sound track
 set -euo pipefail
 dir=$1
 bench=${2:-}
@@ -38,6 +42,11 @@ if [ "$bench" = "--bench" ]; then
   mk h264-1080p.mov -f lavfi \
     -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
     -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
+  mk h264-aac.mov -f lavfi \
+    -i "color=black:size=160x120:rate=25:duration=10,format=rgb24,$pattern,scale=568:320:flags=neighbor" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=10" -ac 2 \
+    -c:v libx264 -preset medium -crf 21 -g 25 -pix_fmt yuv420p -c:a aac -b:a 128k
+  mk h264-mute.mov -i h264-aac.mov -map 0:v -c copy
   exit 0
 fi
 

@@ -172,3 +172,18 @@ TEST_F(DeviceFixture, OpenRightAfterClosingAPlayingDeviceSeesNothingOfTheOldFile
         player->Close();
     }
 }
+
+TEST_F(DeviceFixture, FilesWithSoundPlayThroughTheOutputTheFirstOneFound) {
+    // The first open tries the audio outputs; the later ones make the one it found directly.
+    for (int open = 0; open < 3; ++open) {
+        SCOPED_TRACE(open);
+        OpenClip("sound.avi");
+        player->SetStartPos(40);
+        player->Play();
+        ASSERT_TRUE(WaitForNotices(std::size_t(open) + 1));
+        EXPECT_EQ(notices.back(), TMediaPlayer::nvSuccessful);
+        EXPECT_EQ(player->Position(), 50);
+        Settle(100);
+        EXPECT_EQ(ShownFrame(), 49);
+    }
+}

@@ -1,0 +1,131 @@
+// Frame steps at 1920 x 1080 (H.264, a keyframe every 12 frames) on TMediaPlayer, beside the
+// bare pipeline's exact seek to the same frames in the same run, rounds in alternating order:
+//   - the first step back into a keyframe interval: from a keyframe to the frame before it,
+//     which has to decode the whole interval before;
+//   - the following steps back through that interval, onto the frames the first one kept;
+//   - a step forward from a frame just sought;
+//   - bare: filesrc ! decodebin ! videoconvert ! appsink, an exact seek to the frame the first
+//     step goes to, the picture painted by a plain widget.
+// Each figure runs from the call to the frame painted on the GUI thread (offscreen platform).
+// Targets: a step onto a kept frame within one refresh (16 ms); the first step of an interval
+// no slower than 1.1 x the bare exact seek.
+//
+//   build/bench/stepping/stepping_bench [rounds]
+#include "bench/BareView.h"
+#include "bench/BenchTools.h"
+#include "platform/MediaPlayer.h"
+#include "support/FrameCode.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace reelvane;
+using namespace reelvane::bench;
+
+namespace {
+
+constexpr int kFrames = 100;
+constexpr int kInterval = 12;
+constexpr std::int32_t kMsPerFrame = 40;
+
+std::int64_t NsOf(int frame) {
+    return std::int64_t(frame) * kMsPerFrame * 1'000'000;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString path = ClipPath("h264-1080p.mov");
+
+    QWidget display;
+    display.setGeometry(0, 0, 1930, 1090);
+    display.show();
+    TMediaPlayer player;
+    PictureClock clock(player);
+    OpenInto(player, clock, display, path);
+    auto step = [&](int frame) {
+        clock.Start(frame * kMsPerFrame);
+        player.Seek(frame * kMsPerFrame);
+        const double ms = clock.Wait();
+        if (test::FrameNumberOf(player.FrameOnScreen()) != frame) {
+            Fail("a step showed another frame than the one asked for");
+        }
+        return ms;
+    };
+
+    QWidget bareDisplay;
+    bareDisplay.setGeometry(0, 0, 1930, 1090);
+    bareDisplay.show();
+    PlainView view(&bareDisplay);
+    view.setGeometry(3, 3, 1920, 1080);
+    view.show();
+    gst::BarePipeline bare(path, view.Poster());
+    if (!bare.Start() || !WaitForPainted(view, -1)) {
+        Fail("the bare pipeline shows no picture");
+    }
+    auto bareSeek = [&](int frame) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!bare.Seek(NsOf(frame)) || !WaitForPainted(view, NsOf(frame))) {
+            Fail("a bare seek shows no picture");
+        }
+        return MsSince(elapsed);
+    };
+
+    for (int frame : {50, 23, 71, 11}) { // warm-up: decoder and converter at work once
+        step(frame);
+        bareSeek(frame);
+    }
+    std::vector<double> first, following, forward, exact;
+    for (int round = 0; round < rounds; ++round) {
+        for (int keyframe = kFrames - kFrames % kInterval; keyframe >= kInterval;
+             keyframe -= kInterval) {
+            auto device = [&] {
+                step(keyframe); // a seek onto a keyframe keeps nothing of the interval before
+                first.push_back(step(keyframe - 1));
+                for (int frame = keyframe - 2; frame >= keyframe - kInterval; --frame) {
+                    following.push_back(step(frame));
+                }
+            };
+            auto baseline = [&] {
+                bareSeek(keyframe);
+                exact.push_back(bareSeek(keyframe - 1));
+            };
+            if (round % 2 == 0) {
+                device();
+                baseline();
+            } else {
+                baseline();
+                device();
+            }
+        }
+    }
+
+    // Forward from a frame a seek has just decoded; the walk back kept other intervals.
+    for (int round = 0; round < rounds; ++round) {
+        for (int keyframe = 0; keyframe + kInterval <= kFrames; keyframe += kInterval) {
+            step(keyframe + 5);
+            forward.push_back(step(keyframe + 6));
+        }
+    }
+
+    std::printf("stepping_bench: h264-1080p.mov (1920x1080, keyframe every %d frames), %d rounds, "
+                "medians of %zu first steps, %zu following steps\n",
+                kInterval, rounds, first.size(), following.size());
+    const double bareMs = Median(exact);
+    PrintRow("step back onto a kept frame", Median(following), "bare exact seek", bareMs,
+             Bound::Absolute, 16);
+    PrintRow("first step back into an interval", Median(first), "bare exact seek", bareMs,
+             Bound::Ratio, 1.1);
+    PrintRow("step forward from a frame just sought", Median(forward), "bare exact seek", bareMs,
+             Bound::None, 0);
+    return 0;
+}

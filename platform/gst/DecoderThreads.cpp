@@ -1,0 +1,30 @@
+#include "platform/gst/DecoderThreads.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace reelvane::gst {
+
+namespace {
+
+constexpr unsigned kMostThreads = 6;
+
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    // libav's decoders take their thread count from "max-threads" (0: one per core).
+    GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (threads != nullptr && threads->value_type == G_TYPE_INT) {
+        g_object_set(element, "max-threads", int(DecoderThreads()), nullptr);
+    }
+}
+
+} // namespace
+
+unsigned DecoderThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
+
+void LimitDecoderThreads(GstElement* decodebin) {
+    g_signal_connect(decodebin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
+}
+
+} // namespace reelvane::gst

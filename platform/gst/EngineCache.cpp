@@ -1,0 +1,125 @@
+#include "platform/gst/EngineImpl.h"
+
+// The engine's decoded-frame cache: a plain seek is carried out to the keyframe before its
+// target, the frames from there to the target are kept, and only the target's is converted
+// and shown. A later seek onto a kept frame is shown from the cache without the decoder, so
+// stepping back through a keyframe interval decodes it once.
+namespace reelvane::gst {
+
+namespace {
+
+// The stream time a decoded picture starts and ends at, through the segment it arrived in.
+bool FrameTimes(const GstSegment& segment, GstCaps* caps, GstBuffer* buffer, std::int64_t& startNs,
+                std::int64_t& endNs) {
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    GstClockTime duration = GST_BUFFER_DURATION(buffer);
+    gint num = 0;
+    gint den = 0;
+    if (!GST_CLOCK_TIME_IS_VALID(duration) && caps != nullptr &&
+        gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate", &num, &den) &&
+        num > 0 && den > 0) {
+        // Without a duration of its own the picture lasts one frame of the stream's rate.
+        duration = gst_util_uint64_scale_int(GST_SECOND, den, num);
+    }
+    if (segment.format != GST_FORMAT_TIME || !GST_CLOCK_TIME_IS_VALID(pts) ||
+        !GST_CLOCK_TIME_IS_VALID(duration) || duration == 0) {
+        return false;
+    }
+    const guint64 start = gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, pts);
+    if (!GST_CLOCK_TIME_IS_VALID(start)) {
+        return false;
+    }
+    startNs = std::int64_t(start);
+    endNs = std::int64_t(start + duration);
+    return true;
+}
+
+} // namespace
+
+GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    std::int64_t targetNs = 0;
+    {
+        std::lock_guard lock(impl->cacheMutex);
+        if (!impl->keeping || buffer == nullptr) {
+            return GST_PAD_PROBE_OK;
+        }
+        targetNs = impl->keepTargetNs;
+    }
+    GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (segmentEvent == nullptr) {
+        return GST_PAD_PROBE_OK;
+    }
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(segmentEvent, &segment);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    std::int64_t startNs = 0;
+    std::int64_t endNs = 0;
+    std::shared_ptr<GstSample> sample;
+    if (FrameTimes(*segment, caps, buffer, startNs, endNs)) {
+        sample.reset(gst_sample_new(buffer, caps, segment, nullptr), &gst_sample_unref);
+    }
+    if (caps != nullptr) {
+        gst_caps_unref(caps);
+    }
+    gst_event_unref(segmentEvent);
+    if (!sample) {
+        return GST_PAD_PROBE_OK; // a picture without a time is shown as the decoder gives it
+    }
+    {
+        std::lock_guard lock(impl->cacheMutex);
+        impl->cache.Add(startNs, endNs, gst_buffer_get_size(buffer), std::move(sample));
+    }
+    // Pictures that end before the target are kept, not shown: exactly those an exact seek
+    // would have had the decoder drop.
+    return endNs <= targetNs ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+bool Engine::Impl::KeepsFrames(const SeekRequest& seek) const {
+    return !seek.isPlay && seek.segment.rate > 0 && info.hasVideo && info.framesPerSecondNum > 0;
+}
+
+void Engine::Impl::StartKeeping(std::int64_t targetNs) {
+    std::lock_guard lock(cacheMutex);
+    keeping = true;
+    keepTargetNs = targetNs;
+    cache.BeginRun();
+}
+
+void Engine::Impl::StopKeeping() {
+    std::lock_guard lock(cacheMutex);
+    keeping = false;
+}
+
+bool Engine::Impl::ShowKept(std::int64_t ns) {
+    std::optional<FrameCache<std::shared_ptr<GstSample>>::Found> kept;
+    {
+        std::lock_guard lock(cacheMutex);
+        kept = cache.Find(ns);
+    }
+    if (!kept) {
+        return false;
+    }
+    Frame shown;
+    shown.image = converter.Convert(kept->picture.get());
+    if (shown.image.isNull()) {
+        return false;
+    }
+    shown.streamTimeNs = kept->startNs;
+    shown.flushEpoch = flushEpoch.load();
+    {
+        // Whatever the pipeline still delivers belongs to an earlier request.
+        std::lock_guard lock(frameMutex);
+        showingKept = true;
+    }
+    Hand(std::move(shown), false);
+    return true;
+}
+
+void Engine::Impl::ShowPipelineFrames() {
+    std::lock_guard lock(frameMutex);
+    showingKept = false;
+}
+
+} // namespace reelvane::gst
