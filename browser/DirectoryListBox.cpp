@@ -22,18 +22,6 @@ constexpr int kIndent = 8;
 // Folder paths are worked on as the file system's bytes (std::filesystem), never through
 // QDir or QFileInfo, which would lose a name that is not UTF-8.
 
-// Absolute and clean, with "/" at the end only for "/" itself.
-QString Normalized(const QString& directory) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(FsPath(directory), error);
-    if (error)
-        path = FsPath(directory);
-    path = path.lexically_normal();
-    if (path.has_relative_path() && !path.has_filename())
-        path = path.parent_path(); // "/a/b/" names "/a/b"
-    return PathFromFs(path);
-}
-
 // The nearest of `directory` and its parents that is a folder; "/" at the latest.
 QString NearestExisting(const QString& directory) {
     std::filesystem::path path = FsPath(directory);
@@ -61,7 +49,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 
 void TDirectoryListBox::SetDirectory(const QString& directory) {
     if (!directory.isEmpty())
-        Go(Normalized(directory), false);
+        Go(NormalFolderPath(directory), false);
 }
 
 void TDirectoryListBox::Update() {
@@ -125,6 +113,10 @@ void TDirectoryListBox::Fill() {
     // arrive, unless the list has moved on by then.
     const std::uint64_t fill = ++fillCount_;
     const int depth = int(chain.size());
+    if (std::optional<TNameList> readAhead = TakeSubfoldersReadAhead(directory_)) {
+        AddSubfolders(*readAhead, depth);
+        return;
+    }
     if (!IsLargeFolder(directory_, largeFolderBytes_)) {
         AddSubfolders(ListSubdirectories(directory_), depth);
         return;

@@ -12,7 +12,7 @@ namespace reelvane {
 
 TFileListBox::TFileListBox(QWidget* parent)
     : QListView(parent), names_(new TFileNameModel(this)), directory_(CurrentDirectoryPath()),
-      mask_(QStringLiteral("*.avi;*.mov")), largeFolderBytes_(kLargeFolderBytes) {
+      mask_(QLatin1String(kDefaultMask)), largeFolderBytes_(kLargeFolderBytes) {
     setModel(names_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,6 +68,10 @@ void TFileListBox::showEvent(QShowEvent* event) {
 void TFileListBox::Refill() {
     filled_ = true;
     const std::uint64_t fill = ++fillCount_;
+    if (std::optional<TNameList> readAhead = TakeFilesReadAhead(directory_, mask_)) {
+        ShowNames(std::move(*readAhead));
+        return;
+    }
     if (!IsLargeFolder(directory_, largeFolderBytes_)) {
         ShowNames(ListMatchingFiles(directory_, TFileMask(mask_)));
         return;

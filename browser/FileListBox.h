@@ -23,7 +23,8 @@ public:
     QString Directory() const { return directory_; }
     void SetDirectory(const QString& directory);
 
-    // Patterns separated by ";", matched without regard to case. Default "*.avi;*.mov".
+    static constexpr const char* kDefaultMask = "*.avi;*.mov";
+    // Patterns separated by ";", matched without regard to case. Default kDefaultMask.
     QString Mask() const { return mask_; }
     void SetMask(const QString& mask);
 

@@ -3,6 +3,8 @@
 // directory pass (about 80 ms here, far longer on a slow disk or a network mount), which would
 // freeze the window if the lists read it in place; a small one is read in place, so the lists
 // stay filled the moment their folder is set.
+#include "browser/NameList.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QString;
@@ -24,6 +27,18 @@ inline constexpr std::uint64_t kLargeFolderBytes = 512 * 1024;
 // Whether `directory`'s own size is above `limit` bytes; a folder that cannot be looked at is
 // not large (reading it fails at once).
 bool IsLargeFolder(const QString& directory, std::uint64_t limit);
+
+// The read-ahead of the folder the window starts in: read on a pool thread, in one pass for both
+// lists, while the rest of the window is built, so the lists take its names without reading it
+// themselves. Only a folder that is not large is read ahead (a large one is read in the
+// background anyway). Each list's part is handed out once; DropFolderReadAhead lets go of
+// what was not taken, so no list ever shows names read long ago.
+void ReadFolderAhead(const QString& directory, const QString& mask);
+// The read-ahead's part for `directory` (and `mask`), waiting for it if it is still being
+// read; nullopt when there is no read-ahead of that folder.
+std::optional<TNameList> TakeSubfoldersReadAhead(const QString& directory);
+std::optional<TNameList> TakeFilesReadAhead(const QString& directory, const QString& mask);
+void DropFolderReadAhead();
 
 // Runs `read` on a pool thread and hands its result to `done` on the GUI thread, unless
 // `owner` is gone by then.

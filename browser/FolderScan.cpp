@@ -134,6 +134,31 @@ TNameList ListSubdirectories(const QString& directory) {
     return names;
 }
 
+TFolderNames ListFolder(const QString& directory, const TFileMask& mask) {
+    TFolderNames names;
+    ForEachEntry(directory, [&](const char* name, size_t length, const auto& kind) {
+        const EntryKind entry = kind();
+        if (entry == EntryKind::Folder)
+            names.subfolders.Append(QByteArrayView(name, qsizetype(length)));
+        else if (entry == EntryKind::File && mask.Matches(name, length))
+            names.files.Append(QByteArrayView(name, qsizetype(length)));
+    });
+    names.subfolders.Sort();
+    names.files.Sort();
+    return names;
+}
+
+QString NormalFolderPath(const QString& directory) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(FsPath(directory), error);
+    if (error)
+        path = FsPath(directory);
+    path = path.lexically_normal();
+    if (path.has_relative_path() && !path.has_filename())
+        path = path.parent_path(); // "/a/b/" names "/a/b"
+    return PathFromFs(path);
+}
+
 QString CurrentDirectoryPath() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);

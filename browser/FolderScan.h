@@ -34,6 +34,16 @@ TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask);
 // sorted the same way.
 TNameList ListSubdirectories(const QString& directory);
 
+// Both of the above from one pass over `directory`.
+struct TFolderNames {
+    TNameList subfolders;
+    TNameList files;
+};
+TFolderNames ListFolder(const QString& directory, const TFileMask& mask);
+
+// `directory` absolute and clean, with "/" at the end only for "/" itself.
+QString NormalFolderPath(const QString& directory);
+
 // The process's current directory, its bytes kept (QDir::currentPath would lose a name that
 // is not UTF-8); "/" when it cannot be read.
 QString CurrentDirectoryPath();

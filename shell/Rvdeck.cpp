@@ -3,6 +3,7 @@
 #include "browser/DirectoryListBox.h"
 #include "browser/DriveComboBox.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
 #include "controls/Slider.h"
 #include "platform/Fonts.h"
@@ -27,6 +28,10 @@ QWidget* DialogParent(QWidget* widget) {
 
 TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     : QMainWindow(parent), places_(places) {
+    // The start folder is read on a pool thread while the window is built; the browser's lists
+    // take its names from there.
+    ReadFolderAhead(places_.startDirectory.value_or(CurrentDirectoryPath()),
+                    QLatin1String(TFileListBox::kDefaultMask));
     setObjectName(QStringLiteral("FormLauncher"));
     setWindowTitle(QStringLiteral("Corvath Reelvane"));
     setFont(DesignFont(QStringLiteral("System"), 14));
@@ -57,6 +62,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
 
 TFormLauncher::~TFormLauncher() {
     qApp->removeEventFilter(this);
+    DropFolderReadAhead(); // a window that was never shown leaves its read-ahead unused
 }
 
 void TFormLauncher::Start() {
@@ -65,6 +71,8 @@ void TFormLauncher::Start() {
         move(available.center() - QPoint(width() / 2, height() / 2));
     }
     showMaximized();
+    // The file list filled at its first show; later fills read the folder as it is then.
+    DropFolderReadAhead();
 }
 
 void TFormLauncher::FormCreate() {

@@ -1,5 +1,6 @@
 #include "browser/FolderScan.h"
 #include "BrowserFolders.h"
+#include "browser/FolderReader.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -105,4 +106,33 @@ TEST(FolderScan, FolderThatCannotBeReadListsNothing) {
         GTEST_SKIP() << "running as root: permissions do not keep the folder closed";
     EXPECT_TRUE(files.IsEmpty());
     EXPECT_TRUE(folders.IsEmpty());
+}
+
+// The start folder's read-ahead: one pass gives both lists the names the folder-by-folder
+// reads would; each part goes out once, only for its own folder and mask, and never after the
+// read-ahead was dropped.
+TEST(FolderReadAhead, HandsEachListItsNamesOnceAndOnlyForItsFolder) {
+    QTemporaryDir dir, other;
+    const QString root = dir.path();
+    MakeEntries(root, {"b.avi", "a.mov", "notes.txt", "Sub/", "x.avi/", ".hidden/"});
+    const TFileMask mask("*.avi;*.mov");
+    const TFolderNames one = ListFolder(root, mask);
+    EXPECT_EQ(one.files.Names(), ListMatchingFiles(root, mask).Names());
+    EXPECT_EQ(one.subfolders.Names(), ListSubdirectories(root).Names());
+
+    ReadFolderAhead(root + "/", "*.avi;*.mov"); // the folder is taken in its normal form
+    EXPECT_EQ(TakeSubfoldersReadAhead(other.path()), std::nullopt);
+    EXPECT_EQ(TakeFilesReadAhead(root, "*.avi"), std::nullopt);
+    const std::optional<TNameList> files = TakeFilesReadAhead(root, "*.avi;*.mov");
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->Names(), QStringList({"a.mov", "b.avi"}));
+    EXPECT_EQ(TakeFilesReadAhead(root, "*.avi;*.mov"), std::nullopt);
+
+    DropFolderReadAhead();
+    EXPECT_EQ(TakeSubfoldersReadAhead(root), std::nullopt);
+    ReadFolderAhead(root, "*.avi;*.mov");
+    const std::optional<TNameList> subfolders = TakeSubfoldersReadAhead(root);
+    ASSERT_TRUE(subfolders);
+    EXPECT_EQ(subfolders->Names(), QStringList({"Sub", "x.avi"}));
+    DropFolderReadAhead();
 }
