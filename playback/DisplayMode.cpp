@@ -6,25 +6,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
 #include "platform/ProfileFile.h"
-#include "platform/SettingsPlaces.h"
 #include "shell/Rvdeck.h"
 
-#include <new>
-
 namespace reelvane {
-
-std::unique_ptr<char[]> AllocateFromHeap(std::size_t size) {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[size]);
-}
-
-std::optional<QString> GetWindowsDir(BufferAllocator allocate) {
-    // The directory name is built in a working buffer; without one start-up cannot go on.
-    const std::unique_ptr<char[]> buffer = allocate(200);
-    if (!buffer) {
-        return std::nullopt;
-    }
-    return WithTrailingSlash(UserSettingsDir());
-}
 
 bool MeansWindow(const QString& value) {
     return value == QLatin1String(kWindowValue);

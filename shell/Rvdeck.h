@@ -2,6 +2,8 @@
 // TFormLauncher: the main window. It owns every control, the media device and the timer; all
 // behaviour lives in its event handlers, which are defined in the files of their subsystem
 // (slots/, playback/, capture/, browser/) and connected through the error guard.
+#include "platform/SettingsPlaces.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -46,7 +48,7 @@ struct TLauncherPlaces {
     std::optional<QString> windowsDir;     // default: the user's settings directory
     std::optional<QString> startDirectory; // default: the process's current directory
     // Supplies the working buffer of GetWindowsDir; tests give one that fails.
-    std::unique_ptr<char[]> (*allocateBuffer)(std::size_t size) = nullptr;
+    BufferAllocator allocateBuffer = &AllocateFromHeap;
 };
 
 inline constexpr int kSlotCount = 10;
