@@ -157,7 +157,7 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     if (!soundProblem_.isEmpty()) {
         Log(soundProblem_);
     }
-    isAvi_ = IsAviFileName(path);
+    isAvi_ = IsAviFile(path);
     hasVideo_ = info.hasVideo;
     naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
     durationNs_ = info.durationNs;

@@ -16,9 +16,15 @@ bool MeansWindow(const QString& value) {
 
 namespace {
 
-QString ReadDisplayValue(const QString& winIni) {
-    return TIniFile(winIni).ReadString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
-                                       QString());
+// Whether WIN.INI asks for a normal window; nothing when the file cannot be read. The start-up
+// step and the driver's window each decide what an unreadable file means.
+std::optional<bool> ReadMeansWindow(const QString& winIni) {
+    try {
+        return MeansWindow(TIniFile(winIni).ReadString(QLatin1String(kDisplaySection),
+                                                       QLatin1String(kDisplayKey), QString()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void WriteDisplayValue(const QString& winIni, const char* value) {
@@ -56,26 +62,21 @@ void TFormLauncher::ButtonWindowClick() {
 }
 
 void TFormLauncher::DisplayModeStartup() {
-    MediaPlayer1->SetDriverWindowMode([this] {
-        try {
-            return MeansWindow(ReadDisplayValue(WinIniFileName()));
-        } catch (const std::exception&) {
-            return false; // an unreadable setting means full screen
-        }
-    });
+    // An unreadable setting means full screen to the driver.
+    MediaPlayer1->SetDriverWindowMode(
+        [this] { return ReadMeansWindow(WinIniFileName()).value_or(false); });
     // A write killed before its rename leaves its temporary file beside WIN.INI.
     TIniFile::RemoveStaleTemporaryFiles(WinIniFileName());
-    try {
-        const QString value = ReadDisplayValue(WinIniFileName());
-        // Checking a button runs its handler, which writes the value back.
-        if (MeansWindow(value)) {
-            ButtonWindow->setChecked(true);
-        } else {
-            ButtonFullScreen->setChecked(true);
-        }
-    } catch (const std::exception&) {
+    const std::optional<bool> window = ReadMeansWindow(WinIniFileName());
+    if (!window) {
+        // An unreadable setting shows Window checked.
         ButtonWindow->setChecked(true);
         ButtonFullScreen->setChecked(false);
+    } else if (*window) {
+        // Checking a button runs its handler, which writes the value back.
+        ButtonWindow->setChecked(true);
+    } else {
+        ButtonFullScreen->setChecked(true);
     }
 }
 
