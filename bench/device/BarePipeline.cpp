@@ -1,4 +1,4 @@
-#include "platform/gst/BarePipeline.h"
+#include "bench/device/BarePipeline.h"
 
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
