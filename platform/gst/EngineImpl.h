@@ -1,6 +1,7 @@
 #pragma once
-// The engine's inner state, shared by its set-up (Engine.cpp) and its worker thread
-// (EngineWorker.cpp).
+// The engine's inner state, shared by its face and frame hand-off (Engine.cpp), its set-up
+// (EnginePrepare.cpp), its worker thread (EngineWorker.cpp), its streams (EngineStreams.cpp,
+// EngineStreamChecks.cpp) and its frame cache (EngineCache.cpp).
 #include "platform/gst/Engine.h"
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
@@ -113,7 +114,7 @@ struct Engine::Impl {
     // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
     void WatchStreams(GstElement* decodebin);
     // After preroll: refuses a file whose picture cannot be shown and notes a sound that
-    // cannot be played. Throws std::runtime_error with the reason.
+    // cannot be played. Throws std::runtime_error with the reason (EngineStreamChecks.cpp).
     void CheckStreams(MediaInfo& info);
     // The reason for a failed open: the engine's own text, led by what is known of the
     // stream that could not be decoded.
@@ -170,6 +171,11 @@ struct RefusedStreams : std::runtime_error {
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
 // new reference), or nullptr.
 GstPad* DemuxerPadFeeding(GstPad* sinkPad);
+
+// The caps of a stream's pad: its current caps, else what it can give (a new reference).
+GstCaps* PadCaps(GstPad* pad);
+// Whether a stream of caps named `media` is a picture (video or image).
+bool IsPicture(const gchar* media);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};
