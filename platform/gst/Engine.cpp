@@ -161,6 +161,7 @@ void Engine::Impl::TearDown() {
         gst_element_set_state(pipeline, GST_STATE_NULL);
     }
     if (bus != nullptr) {
+        // Taken off once the pipeline is stopped; what it handed the worker is released below.
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
     }

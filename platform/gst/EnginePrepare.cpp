@@ -53,6 +53,7 @@ void Engine::Impl::Build(const QString& path) {
     gst_element_link(source, decoder);
     this->source = source;
     GstPad* sourcePad = gst_element_get_static_pad(source, "src");
+    // On the thread that reads the file: typefind's streaming task, then the demuxer's.
     gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
     gst_object_unref(sourcePad);
     bus = gst_element_get_bus(pipeline);
@@ -69,17 +70,21 @@ void Engine::Impl::BuildVideoBranch() {
     GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
     gst_caps_unref(bgrx);
+    // On the streaming thread that feeds the appsink (a queue of decodebin's).
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &Impl::OnNewSample;
     callbacks.new_preroll = &Impl::OnNewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, this, nullptr);
     GstPad* sinkPad = gst_element_get_static_pad(videoSink, "sink");
+    // Flushes come on the thread that sends the flushing seek (the worker); EOS, gaps and the
+    // other serialized events on the streaming thread that feeds the appsink.
     gst_pad_add_probe(
         sinkPad,
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
     gst_object_unref(sinkPad);
-    // The decoded pictures, before conversion: where the frames of a seek are kept.
+    // The decoded pictures, before conversion: where the frames of a seek are kept, on the
+    // streaming thread that drives the picture decoder (a queue of decodebin's).
     GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
     gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
     gst_object_unref(decodedPad);
@@ -183,7 +188,9 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
 void Engine::Impl::Prepare(const QString& path) {
     EnsureInitialised();
     Build(path);
-    // The bus is heard from the start, so no message falls between preroll and play.
+    // The bus is heard from the start, so no message falls between preroll and play. The
+    // handler runs on the thread that posts the message: a streaming or pool thread, the
+    // worker inside its own state changes and seeks, the teardown thread inside its stop.
     gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, this, nullptr);
     Preroll();
     ReadInfo(info);

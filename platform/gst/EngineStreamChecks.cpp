@@ -144,6 +144,7 @@ void Engine::Impl::OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointe
                             ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
                             : nullptr;
     if (klass != nullptr && std::strstr(klass, "Demuxer") != nullptr) {
+        // On the demuxer's streaming thread.
         g_signal_connect(element, "pad-added", G_CALLBACK(&Impl::OnDemuxedPad), self);
     }
 }
@@ -156,6 +157,7 @@ void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self)
     const bool picture = stream != nullptr && IsPicture(gst_structure_get_name(stream));
     const bool avi = IsFactory(demuxer, "avidemux");
     if (picture && avi && MayReorderFrames(stream)) {
+        // On the demuxer's streaming thread.
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &ForgetKeyFrameTime, nullptr, nullptr);
     }
     // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled.

@@ -96,6 +96,7 @@ GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter)
 // The sound output, with a count of the buffers flowing into it.
 void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing,
                    std::uint64_t teardownMark) {
+    // On the streaming thread that drives the sound decoder (a queue of decodebin's).
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, flowing, nullptr);
     if (!countingSound) {
         AddOutputChain(pipeline, pad, teardownMark);
@@ -104,6 +105,7 @@ void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>
     AddChain(pipeline, pad, {"audioconvert", "audioresample", "fakesink"}, [](GstElement* sink) {
         g_object_set(sink, "sync", TRUE, nullptr);
         GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+        // On the same streaming thread as the sound it counts.
         gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_BUFFER, &CountSound, nullptr, nullptr);
         gst_object_unref(sinkPad);
     });
@@ -154,9 +156,14 @@ void ResetSoundCount() {
 }
 
 void Engine::Impl::WatchStreams(GstElement* decodebin) {
+    // pad-added and no-more-pads: the streaming thread that completes decodebin's streams (a
+    // queue's, or the demuxer's).
     g_signal_connect(decodebin, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
     g_signal_connect(decodebin, "no-more-pads", G_CALLBACK(&Impl::OnNoMorePads), this);
+    // The streaming thread that met the stream (typefind's or the demuxer's).
     g_signal_connect(decodebin, "unknown-type", G_CALLBACK(&Impl::OnUnknownType), this);
+    // The streaming thread whose stream made decodebin plug the element (typefind's, a
+    // demuxer's or a queue's).
     g_signal_connect(decodebin, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded), this);
 }
 
