@@ -56,6 +56,8 @@ void EnsureInitialised() {
 }
 
 void GuardDecodebin(GstElement* decodebin) {
+    // On the streaming thread that met the stream decodebin plugs for (typefind's, a
+    // demuxer's or a queue's).
     g_signal_connect(decodebin, "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
 }
 
