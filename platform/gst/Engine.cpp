@@ -172,6 +172,15 @@ void Engine::Impl::TearDown() {
     if (pipeline != nullptr) {
         gst_object_unref(pipeline);
     }
+    // Pictures decodebin offered before a close cut it short of no-more-pads: the streaming
+    // threads are stopped, nothing takes them any more.
+    {
+        std::lock_guard lock(elementsMutex);
+        for (GstPad* pad : offeredPictures) {
+            gst_object_unref(pad);
+        }
+        offeredPictures.clear();
+    }
     for (GstElement* element : {videoConvert, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
