@@ -1,7 +1,7 @@
 #pragma once
 // The bare side of the engine's benchmarks: a plain widget that paints the pictures a
 // BarePipeline hands it, on the GUI thread, and the waits for them.
-#include "platform/gst/BarePipeline.h"
+#include "bench/device/BarePipeline.h"
 
 #include <QEventLoop>
 #include <QPainter>

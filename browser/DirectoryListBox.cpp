@@ -4,6 +4,7 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "browser/VideoPath.h"
 #include "platform/FileNames.h"
 #include "platform/Glyphs.h"
 
@@ -26,14 +27,10 @@ constexpr int kIndent = 8;
 QString NearestExisting(const QString& directory) {
     std::filesystem::path path = FsPath(directory);
     std::error_code error;
-    while (path.has_relative_path() && !std::filesystem::is_directory(path, error))
+    while (path.has_relative_path() && !std::filesystem::is_directory(path, error)) {
         path = path.parent_path();
+    }
     return path.has_relative_path() ? PathFromFs(path) : QStringLiteral("/");
-}
-
-QString ChildPath(const QString& directory, const QString& name) {
-    return directory.endsWith(QLatin1Char('/')) ? directory + name
-                                                : directory + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -48,8 +45,9 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 }
 
 void TDirectoryListBox::SetDirectory(const QString& directory) {
-    if (!directory.isEmpty())
+    if (!directory.isEmpty()) {
         Go(NormalFolderPath(directory), false);
+    }
 }
 
 void TDirectoryListBox::Update() {
@@ -61,27 +59,32 @@ void TDirectoryListBox::Go(const QString& wanted, bool reread) {
     const bool changed = target != directory_;
     // Going to the current folder does nothing, unless the entry asked for vanished since it
     // was listed: then the list shows the folder as it is now.
-    if (!changed && !reread && wanted == target)
+    if (!changed && !reread && wanted == target) {
         return;
+    }
     directory_ = target;
     Fill();
-    if (fileList_)
+    if (fileList_) {
         fileList_->SetDirectory(directory_);
-    if (changed)
+    }
+    if (changed) {
         emit DirectoryChanged(directory_);
+    }
 }
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     fileList_ = fileList;
-    if (fileList_)
+    if (fileList_) {
         fileList_->SetDirectory(directory_);
+    }
 }
 
 void TDirectoryListBox::SetVolumes(std::vector<TVolume> volumes) {
     // The same volumes start the same chain: the folder is not read again (the drive list
     // hands over the volumes it read itself, which are those this list read at its start).
-    if (volumes == volumes_)
+    if (volumes == volumes_) {
         return;
+    }
     volumes_ = std::move(volumes);
     Fill();
 }
@@ -93,15 +96,16 @@ void TDirectoryListBox::Fill() {
     const QString root = volume >= 0 ? volumes_[size_t(volume)].MountPoint : QStringLiteral("/");
     QStringList chain = {root};
     const QString below = directory_.mid(root.size());
-    for (const QString& name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    for (const QString& name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         chain.append(name);
+    }
 
     const QIcon openIcon = FolderGlyph(true);
     setUpdatesEnabled(false);
     clear();
     QString path;
     for (int depth = 0; depth < chain.size(); ++depth) {
-        path = depth == 0 ? root : ChildPath(path, chain[depth]);
+        path = depth == 0 ? root : JoinVideoPath(path, chain[depth]);
         auto* item = new QListWidgetItem(openIcon, ReadableName(chain[depth]), this);
         item->setData(PathRole, path);
         item->setData(TBrowserItemDelegate::DepthRole, depth);
@@ -124,8 +128,9 @@ void TDirectoryListBox::Fill() {
     ReadInBackground<TNameList>(
         this, [directory = directory_] { return ListSubdirectories(directory); },
         [this, fill, depth](TNameList subfolders) {
-            if (fill == fillCount_)
+            if (fill == fillCount_) {
                 AddSubfolders(subfolders, depth);
+            }
         });
 }
 
@@ -134,15 +139,16 @@ void TDirectoryListBox::AddSubfolders(const TNameList& subfolders, int depth) {
     setUpdatesEnabled(false);
     for (qsizetype i = 0; i < subfolders.Count(); ++i) {
         auto* item = new QListWidgetItem(closedIcon, subfolders.ReadableName(i), this);
-        item->setData(PathRole, ChildPath(directory_, subfolders.Name(i)));
+        item->setData(PathRole, JoinVideoPath(directory_, subfolders.Name(i)));
         item->setData(TBrowserItemDelegate::DepthRole, depth);
     }
     setUpdatesEnabled(true);
 }
 
 void TDirectoryListBox::Open(const QListWidgetItem* item) {
-    if (!item)
+    if (!item) {
         return;
+    }
     const QString path = item->data(PathRole).toString();
     // Opening the current folder's own entry reads it again, a way to see new files.
     if (path == directory_) {
@@ -154,8 +160,9 @@ void TDirectoryListBox::Open(const QListWidgetItem* item) {
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         Open(itemAt(event->position().toPoint()));
+    }
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
@@ -164,10 +171,6 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
-}
-
-TFileListBox* TDirectoryListBox::FileList() const {
-    return fileList_;
 }
 
 } // namespace reelvane

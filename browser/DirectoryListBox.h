@@ -31,7 +31,6 @@ public:
     void Update();
 
     void SetFileList(TFileListBox* fileList);
-    TFileListBox* FileList() const;
 
     // The volumes whose mount points start the folder chain.
     void SetVolumes(std::vector<TVolume> volumes);

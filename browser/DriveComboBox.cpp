@@ -14,11 +14,13 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), volumes_(Re
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
-    if (dirList_)
+    if (dirList_) {
         disconnect(dirList_, nullptr, this, nullptr);
+    }
     dirList_ = dirList;
-    if (!dirList_)
+    if (!dirList_) {
         return;
+    }
     dirList_->SetVolumes(volumes_);
     connect(dirList_, &TDirectoryListBox::DirectoryChanged, this, &TDriveComboBox::Follow);
     Follow(dirList_->Directory());
@@ -57,24 +59,28 @@ void TDriveComboBox::showPopup() {
         const QString selected = Drive();
         volumes_ = ReadVolumes();
         Fill();
-        if (dirList_)
+        if (dirList_) {
             dirList_->SetVolumes(volumes_);
+        }
         int index = -1;
         for (size_t i = 0; i < volumes_.size(); ++i) {
-            if (volumes_[i].MountPoint == selected)
+            if (volumes_[i].MountPoint == selected) {
                 index = int(i);
+            }
         }
         // A volume that went away leaves the selection on whatever now holds the folder.
-        if (index < 0 && dirList_)
+        if (index < 0 && dirList_) {
             index = VolumeOf(dirList_->Directory(), volumes_);
+        }
         setCurrentIndex(index);
     }
     QComboBox::showPopup();
 }
 
 void TDriveComboBox::Choose(int index) {
-    if (index < 0 || size_t(index) >= volumes_.size() || !dirList_)
+    if (index < 0 || size_t(index) >= volumes_.size() || !dirList_) {
         return;
+    }
     const QString& mountPoint = volumes_[size_t(index)].MountPoint;
     dirList_->SetDirectory(lastVisited_.value(mountPoint, mountPoint));
     // A folder that vanished may have led the list off the volume; show where it went.
@@ -83,20 +89,18 @@ void TDriveComboBox::Choose(int index) {
 
 void TDriveComboBox::Follow(const QString& directory) {
     const int index = VolumeOf(directory, volumes_);
-    if (index >= 0)
+    if (index >= 0) {
         lastVisited_.insert(volumes_[size_t(index)].MountPoint, directory);
+    }
     setCurrentIndex(index);
 }
 
 void TDriveComboBox::Fill() {
     const QSignalBlocker blocker(this);
     clear();
-    for (const TVolume& volume : volumes_)
+    for (const TVolume& volume : volumes_) {
         addItem(VolumeCaption(volume));
-}
-
-TDirectoryListBox* TDriveComboBox::DirList() const {
-    return dirList_;
+    }
 }
 
 } // namespace reelvane

@@ -20,7 +20,6 @@ public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
     void SetDirList(TDirectoryListBox* dirList);
-    TDirectoryListBox* DirList() const;
 
     // Lists these volumes instead of the system's (also handed to the directory list); the
     // list is then no longer read again when it opens.

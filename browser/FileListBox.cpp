@@ -22,14 +22,9 @@ TFileListBox::TFileListBox(QWidget* parent)
 
 void TFileListBox::SetDirectory(const QString& directory) {
     directory_ = directory;
-    if (filled_)
+    if (filled_) {
         Refill();
-}
-
-void TFileListBox::SetMask(const QString& mask) {
-    mask_ = mask;
-    if (filled_)
-        Refill();
+    }
 }
 
 int TFileListBox::ItemIndex() const {
@@ -38,8 +33,9 @@ int TFileListBox::ItemIndex() const {
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    if (index < -1 || index >= Count() || index == ItemIndex())
+    if (index < -1 || index >= Count() || index == ItemIndex()) {
         return;
+    }
     if (index == -1) {
         selectionModel()->clear();
         return;
@@ -54,15 +50,17 @@ int TFileListBox::Count() const {
 }
 
 QString TFileListBox::Item(int index) const {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= Count()) {
         throw EStringListError();
+    }
     return names_->Names().Name(index);
 }
 
 void TFileListBox::showEvent(QShowEvent* event) {
     QListView::showEvent(event);
-    if (!filled_)
+    if (!filled_) {
         Refill();
+    }
 }
 
 void TFileListBox::Refill() {
@@ -86,8 +84,9 @@ void TFileListBox::Refill() {
             return ListMatchingFiles(directory, TFileMask(mask));
         },
         [this, fill](TNameList names) {
-            if (fill == fillCount_)
+            if (fill == fillCount_) {
                 ShowNames(std::move(names));
+            }
         });
 }
 
@@ -100,13 +99,15 @@ void TFileListBox::ShowNames(TNameList names) {
 
 void TFileListBox::Notify() {
     notifiedIndex_ = ItemIndex();
-    if (OnChange)
+    if (OnChange) {
         OnChange(this);
+    }
 }
 
 void TFileListBox::NotifyIfUserChanged() {
-    if (ItemIndex() != notifiedIndex_)
+    if (ItemIndex() != notifiedIndex_) {
         Notify();
+    }
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
@@ -128,16 +129,18 @@ void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     NotifyIfUserChanged();
     // Anywhere in the list, as the classic control does; the handler plays the highlight.
-    if (event->button() == Qt::LeftButton && OnDblClick)
+    if (event->button() == Qt::LeftButton && OnDblClick) {
         OnDblClick(this);
+    }
 }
 
 void TFileListBox::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     // The view puts its cursor on the first row when it gains focus; with nothing highlighted
     // that would make the first Down key skip the first item.
-    if (ItemIndex() == -1)
+    if (ItemIndex() == -1) {
         selectionModel()->clearCurrentIndex();
+    }
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
@@ -149,11 +152,13 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
                                                                    const QEvent* event) const {
     // Like the classic list box: the highlight always follows the item the user moves to, a
     // click on the empty area below the items keeps it, and Ctrl+click does not remove it.
-    if (!index.isValid())
+    if (!index.isValid()) {
         return QItemSelectionModel::NoUpdate;
+    }
     if (event && event->type() == QEvent::MouseMove &&
-        !(static_cast<const QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        !(static_cast<const QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
         return QItemSelectionModel::NoUpdate;
+    }
     return QItemSelectionModel::ClearAndSelect;
 }
 

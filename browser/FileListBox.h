@@ -26,7 +26,6 @@ public:
     static constexpr const char* kDefaultMask = "*.avi;*.mov";
     // Patterns separated by ";", matched without regard to case. Default kDefaultMask.
     QString Mask() const { return mask_; }
-    void SetMask(const QString& mask);
 
     // Position of the highlighted item, or -1. Setting a position past the last item (or below
     // -1) is refused; -1 removes the highlight. Setting it raises no notification.

@@ -5,8 +5,9 @@ namespace {
 
 bool IsAscii(QByteArrayView bytes) {
     for (char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80)
+        if (static_cast<unsigned char>(byte) >= 0x80) {
             return false;
+        }
     }
     return true;
 }
@@ -28,8 +29,9 @@ int TFileNameModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TFileNameModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= names_.Count())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= names_.Count()) {
         return {};
+    }
     return names_.ReadableName(index.row());
 }
 
@@ -37,8 +39,9 @@ QModelIndexList TFileNameModel::match(const QModelIndex& start, int role, const 
                                       int hits, Qt::MatchFlags flags) const {
     const Qt::MatchFlags handled = Qt::MatchStartsWith | Qt::MatchWrap | Qt::MatchCaseSensitive;
     if (role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith ||
-        (flags & ~handled) || start.model() != this || value.typeId() != QMetaType::QString)
+        (flags & ~handled) || start.model() != this || value.typeId() != QMetaType::QString) {
         return QAbstractListModel::match(start, role, value, hits, flags);
+    }
 
     const QString text = value.toString();
     const Qt::CaseSensitivity sensitivity =
@@ -51,13 +54,16 @@ QModelIndexList TFileNameModel::match(const QModelIndex& start, int role, const 
             // An ASCII text only matches ASCII characters, so the name's first bytes decide.
             const QByteArrayView head = bytes.first(std::min(bytes.size(), asciiText.size()));
             if (IsAscii(head)) {
-                if (head.size() < asciiText.size())
+                if (head.size() < asciiText.size()) {
                     return false;
+                }
                 for (qsizetype i = 0; i < head.size(); ++i) {
                     const char a = head[i];
                     const char b = asciiText[i];
-                    if (sensitivity == Qt::CaseSensitive ? a != b : AsciiLower(a) != AsciiLower(b))
+                    if (sensitivity == Qt::CaseSensitive ? a != b
+                                                         : AsciiLower(a) != AsciiLower(b)) {
                         return false;
+                    }
                 }
                 return true;
             }
@@ -71,8 +77,9 @@ QModelIndexList TFileNameModel::match(const QModelIndex& start, int role, const 
     const qsizetype rows = flags & Qt::MatchWrap ? count : count - first;
     for (qsizetype step = 0; step < rows && (hits < 0 || found.size() < hits); ++step) {
         const qsizetype row = (first + step) % count;
-        if (matches(row))
+        if (matches(row)) {
             found.append(index(int(row)));
+        }
     }
     return found;
 }

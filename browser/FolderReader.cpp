@@ -32,8 +32,9 @@ ReadAhead& TheReadAhead() {
 
 void ReadFolderAhead(const QString& directory, const QString& mask) {
     const QString folder = NormalFolderPath(directory);
-    if (IsLargeFolder(folder, kLargeFolderBytes))
+    if (IsLargeFolder(folder, kLargeFolderBytes)) {
         return;
+    }
     ReadAhead& ahead = TheReadAhead();
     std::lock_guard lock(ahead.mutex);
     ahead.directory = folder;
@@ -47,8 +48,9 @@ void ReadFolderAhead(const QString& directory, const QString& mask) {
 std::optional<TNameList> TakeSubfoldersReadAhead(const QString& directory) {
     ReadAhead& ahead = TheReadAhead();
     std::lock_guard lock(ahead.mutex);
-    if (!ahead.names.valid() || ahead.subfoldersTaken || ahead.directory != directory)
+    if (!ahead.names.valid() || ahead.subfoldersTaken || ahead.directory != directory) {
         return std::nullopt;
+    }
     ahead.subfoldersTaken = true;
     return ahead.names.get().subfolders;
 }
@@ -57,8 +59,9 @@ std::optional<TNameList> TakeFilesReadAhead(const QString& directory, const QStr
     ReadAhead& ahead = TheReadAhead();
     std::lock_guard lock(ahead.mutex);
     if (!ahead.names.valid() || ahead.filesTaken || ahead.directory != directory ||
-        ahead.mask != mask)
+        ahead.mask != mask) {
         return std::nullopt;
+    }
     ahead.filesTaken = true;
     return ahead.names.get().files;
 }

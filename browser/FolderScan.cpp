@@ -18,8 +18,9 @@ char AsciiLower(char c) {
 bool IsPlainAscii(const QString& text) {
     for (QChar c : text) {
         if (c.unicode() >= 0x80 || c == QLatin1Char('*') || c == QLatin1Char('?') ||
-            c == QLatin1Char('['))
+            c == QLatin1Char('[')) {
             return false;
+        }
     }
     return true;
 }
@@ -34,13 +35,15 @@ enum class EntryKind { File, Folder, Other };
 // as long over a folder of many thousand files.
 template <typename Visit> void ForEachEntry(const QString& directory, Visit visit) {
     DIR* folder = opendir(FsPath(directory).c_str());
-    if (folder == nullptr)
+    if (folder == nullptr) {
         return;
+    }
     while (const dirent* entry = readdir(folder)) {
         const char* name = entry->d_name;
         const size_t length = std::strlen(name);
-        if (length == 0 || name[0] == '.')
+        if (length == 0 || name[0] == '.') {
             continue;
+        }
         auto kind = [&] {
             switch (entry->d_type) {
             case DT_REG:
@@ -50,8 +53,9 @@ template <typename Visit> void ForEachEntry(const QString& directory, Visit visi
             case DT_LNK:
             case DT_UNKNOWN: {
                 struct stat status {};
-                if (fstatat(dirfd(folder), name, &status, 0) != 0)
+                if (fstatat(dirfd(folder), name, &status, 0) != 0) {
                     return EntryKind::Other; // a dangling link, or gone meanwhile
+                }
                 return S_ISREG(status.st_mode)   ? EntryKind::File
                        : S_ISDIR(status.st_mode) ? EntryKind::Folder
                                                  : EntryKind::Other;
@@ -70,8 +74,9 @@ template <typename Visit> void ForEachEntry(const QString& directory, Visit visi
 TFileMask::TFileMask(const QString& mask) {
     for (const QString& part : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString pattern = part.trimmed();
-        if (pattern.isEmpty())
+        if (pattern.isEmpty()) {
             continue;
+        }
         if (pattern.startsWith(QLatin1String("*.")) && IsPlainAscii(pattern.mid(1))) {
             suffixes_.append(pattern.mid(1).toLower().toLatin1());
         } else {
@@ -85,29 +90,35 @@ TFileMask::TFileMask(const QString& mask) {
 bool TFileMask::Matches(const char* name, size_t length) const {
     for (const QByteArray& suffix : suffixes_) {
         const size_t size = size_t(suffix.size());
-        if (length < size)
+        if (length < size) {
             continue;
+        }
         const char* tail = name + (length - size);
         bool same = true;
-        for (size_t i = 0; i < size && same; ++i)
+        for (size_t i = 0; i < size && same; ++i) {
             same = AsciiLower(tail[i]) == suffix[qsizetype(i)];
-        if (same)
+        }
+        if (same) {
             return true;
+        }
     }
-    if (others_.isEmpty())
+    if (others_.isEmpty()) {
         return false;
+    }
     // The patterns are text: a name that is not UTF-8 is matched as it reads.
     return Matches(ReadableName(PathFromBytes(QByteArray(name, qsizetype(length)))));
 }
 
 bool TFileMask::Matches(const QString& name) const {
     for (const QByteArray& suffix : suffixes_) {
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
             return true;
+        }
     }
     for (const QRegularExpression& pattern : others_) {
-        if (pattern.match(name).hasMatch())
+        if (pattern.match(name).hasMatch()) {
             return true;
+        }
     }
     return false;
 }
@@ -117,8 +128,9 @@ TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
     ForEachEntry(directory, [&](const char* name, size_t length, const auto& kind) {
         // The name test comes first: the type is then asked only of the few matching names,
         // and for most of them the directory entry already knows it without a stat.
-        if (mask.Matches(name, length) && kind() == EntryKind::File)
+        if (mask.Matches(name, length) && kind() == EntryKind::File) {
             names.Append(QByteArrayView(name, qsizetype(length)));
+        }
     });
     names.Sort();
     return names;
@@ -127,8 +139,9 @@ TNameList ListMatchingFiles(const QString& directory, const TFileMask& mask) {
 TNameList ListSubdirectories(const QString& directory) {
     TNameList names;
     ForEachEntry(directory, [&](const char* name, size_t length, const auto& kind) {
-        if (kind() == EntryKind::Folder)
+        if (kind() == EntryKind::Folder) {
             names.Append(QByteArrayView(name, qsizetype(length)));
+        }
     });
     names.Sort();
     return names;
@@ -138,10 +151,11 @@ TFolderNames ListFolder(const QString& directory, const TFileMask& mask) {
     TFolderNames names;
     ForEachEntry(directory, [&](const char* name, size_t length, const auto& kind) {
         const EntryKind entry = kind();
-        if (entry == EntryKind::Folder)
+        if (entry == EntryKind::Folder) {
             names.subfolders.Append(QByteArrayView(name, qsizetype(length)));
-        else if (entry == EntryKind::File && mask.Matches(name, length))
+        } else if (entry == EntryKind::File && mask.Matches(name, length)) {
             names.files.Append(QByteArrayView(name, qsizetype(length)));
+        }
     });
     names.subfolders.Sort();
     names.files.Sort();
@@ -151,11 +165,13 @@ TFolderNames ListFolder(const QString& directory, const TFileMask& mask) {
 QString NormalFolderPath(const QString& directory) {
     std::error_code error;
     std::filesystem::path path = std::filesystem::absolute(FsPath(directory), error);
-    if (error)
+    if (error) {
         path = FsPath(directory);
+    }
     path = path.lexically_normal();
-    if (path.has_relative_path() && !path.has_filename())
+    if (path.has_relative_path() && !path.has_filename()) {
         path = path.parent_path(); // "/a/b/" names "/a/b"
+    }
     return PathFromFs(path);
 }
 

@@ -62,18 +62,21 @@ template <typename Work> void ForEachPart(size_t parts, const Work& work) {
             here.push_back(part);
         }
     }
-    for (size_t part : here)
+    for (size_t part : here) {
         work(part);
-    for (std::thread& worker : workers)
+    }
+    for (std::thread& worker : workers) {
         worker.join();
+    }
 }
 
 // std::sort on each part at once, then neighbouring runs merged pairwise, also at once.
 template <typename T, typename Less> void ParallelSort(std::vector<T>& items, const Less& less) {
     const size_t parts = PartsFor(items.size());
     std::vector<size_t> bounds(parts + 1);
-    for (size_t part = 0; part <= parts; ++part)
+    for (size_t part = 0; part <= parts; ++part) {
         bounds[part] = items.size() * part / parts;
+    }
     const auto at = [&](size_t part) { return items.begin() + std::ptrdiff_t(bounds[part]); };
     ForEachPart(parts, [&](size_t part) { std::sort(at(part), at(part + 1), less); });
     for (size_t width = 1; width < parts; width *= 2) {
@@ -99,8 +102,9 @@ std::array<uint8_t, 128> AsciiRanks(const QCollator& collator) {
     std::array<uint8_t, 128> ranks{};
     uint8_t rank = 1;
     for (size_t i = 0; i < characters.size(); ++i) {
-        if (i > 0 && compare(characters[i - 1], characters[i]) != 0)
+        if (i > 0 && compare(characters[i - 1], characters[i]) != 0) {
             ++rank;
+        }
         ranks[characters[i]] = rank;
     }
     return ranks;
@@ -132,35 +136,42 @@ std::optional<std::vector<Span>> AsciiOrder(const QByteArray& bytes, std::vector
             uint64_t head = 0;
             for (uint32_t at = 0; at < span.length; ++at) {
                 const auto byte = static_cast<unsigned char>(data[span.start + at]);
-                if (byte >= 128 || ranks[byte] == 0)
+                if (byte >= 128 || ranks[byte] == 0) {
                     return;
+                }
                 keys[span.start + at] = ranks[byte];
-                if (at < 8)
+                if (at < 8) {
                     head |= uint64_t(ranks[byte]) << (56 - 8 * at);
+                }
             }
             ranked[i] = {head, span};
         }
         plain[part] = 1;
     });
-    if (std::find(plain.begin(), plain.end(), 0) != plain.end())
+    if (std::find(plain.begin(), plain.end(), 0) != plain.end()) {
         return std::nullopt;
+    }
 
     ParallelSort(ranked, [&](const Ranked& a, const Ranked& b) {
-        if (a.head != b.head)
+        if (a.head != b.head) {
             return a.head < b.head;
+        }
         const uint32_t common = std::min(a.span.length, b.span.length);
         if (common > 8) {
             const int byRank = std::memcmp(keys.data() + a.span.start + 8,
                                            keys.data() + b.span.start + 8, common - 8);
-            if (byRank != 0)
+            if (byRank != 0) {
                 return byRank < 0;
+            }
         }
-        if (a.span.length != b.span.length)
+        if (a.span.length != b.span.length) {
             return a.span.length < b.span.length;
+        }
         return BytesBefore(data, a.span, b.span);
     });
-    for (size_t i = 0; i < spans.size(); ++i)
+    for (size_t i = 0; i < spans.size(); ++i) {
         spans[i] = ranked[i].span;
+    }
 
     // Each part checks its own neighbouring pairs and the one across its start.
     std::vector<char> confirmed(parts, 0);
@@ -173,14 +184,16 @@ std::optional<std::vector<Span>> AsciiOrder(const QByteArray& bytes, std::vector
         for (size_t i = begin; i < partBegin(part + 1); ++i) {
             current.assign(data + spans[i].start, data + spans[i].start + spans[i].length);
             const int order = own.compare(QStringView(previous), QStringView(current));
-            if (order > 0 || (order == 0 && !BytesBefore(data, spans[i - 1], spans[i])))
+            if (order > 0 || (order == 0 && !BytesBefore(data, spans[i - 1], spans[i]))) {
                 return;
+            }
             std::swap(previous, current);
         }
         confirmed[part] = 1;
     });
-    if (std::find(confirmed.begin(), confirmed.end(), 0) != confirmed.end())
+    if (std::find(confirmed.begin(), confirmed.end(), 0) != confirmed.end()) {
         return std::nullopt;
+    }
     return spans;
 }
 
@@ -196,13 +209,15 @@ std::vector<Span> CollatedOrder(const TNameList& names, const QByteArray& bytes,
         const size_t begin = count * part / parts;
         const size_t end = count * (part + 1) / parts;
         partKeys[part].reserve(end - begin);
-        for (size_t i = begin; i < end; ++i)
+        for (size_t i = begin; i < end; ++i) {
             partKeys[part].push_back(collator.sortKey(names.ReadableName(qsizetype(i))));
+        }
     });
     std::vector<QCollatorSortKey> keys;
     keys.reserve(count);
-    for (std::vector<QCollatorSortKey>& part : partKeys)
+    for (std::vector<QCollatorSortKey>& part : partKeys) {
         std::move(part.begin(), part.end(), std::back_inserter(keys));
+    }
 
     std::vector<uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0);
@@ -211,8 +226,9 @@ std::vector<Span> CollatedOrder(const TNameList& names, const QByteArray& bytes,
         return byLocale != 0 ? byLocale < 0 : BytesBefore(bytes.constData(), spans[a], spans[b]);
     });
     std::vector<Span> sorted(count);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         sorted[i] = spans[order[i]];
+    }
     return sorted;
 }
 
@@ -245,21 +261,25 @@ QString TNameList::ReadableName(qsizetype index) const {
 QStringList TNameList::Names() const {
     QStringList names;
     names.reserve(Count());
-    for (qsizetype i = 0; i < Count(); ++i)
+    for (qsizetype i = 0; i < Count(); ++i) {
         names.append(Name(i));
+    }
     return names;
 }
 
 void TNameList::Sort() {
-    if (Count() < 2)
+    if (Count() < 2) {
         return;
+    }
     std::vector<Span> spans(starts_.size());
-    for (qsizetype i = 0; i < Count(); ++i)
+    for (qsizetype i = 0; i < Count(); ++i) {
         spans[size_t(i)] = {starts_[size_t(i)], uint32_t(End(i) - starts_[size_t(i)])};
+    }
     const QLocale locale = NameLocale();
     std::optional<std::vector<Span>> order = AsciiOrder(bytes_, spans, NameCollator(locale));
-    if (!order)
+    if (!order) {
         order = CollatedOrder(*this, bytes_, std::move(spans), locale);
+    }
 
     // Rewritten in the new order, so that neighbouring rows sit side by side in memory.
     QByteArray sorted;

@@ -1,5 +1,6 @@
 #pragma once
-// The full path of a file picked in the browser.
+// The full path of a name in a browser folder: a file picked in the file list, or a subfolder
+// of the folder list.
 #include <QString>
 
 namespace reelvane {

@@ -24,8 +24,9 @@ struct MountEntry {
 // mountinfo writes space, tab, newline and backslash in paths as \ooo octal escapes, and
 // every other byte as it is: a path's bytes are kept as platform/FileNames.h keeps them.
 QString Unescape(const QString& field) {
-    if (!field.contains(QLatin1Char('\\')))
+    if (!field.contains(QLatin1Char('\\'))) {
         return field;
+    }
     QByteArray out;
     const QByteArray in = PathToBytes(field);
     for (qsizetype i = 0; i < in.size(); ++i) {
@@ -46,8 +47,9 @@ bool ParseLine(const QString& line, MountEntry& entry) {
     const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // Six fixed fields, optional tagged fields, "-", then type, source and options.
     const qsizetype separator = fields.indexOf(QStringLiteral("-"), 6);
-    if (fields.size() < 7 || separator < 0 || separator + 2 >= fields.size())
+    if (fields.size() < 7 || separator < 0 || separator + 2 >= fields.size()) {
         return false;
+    }
     entry.device = fields[2];
     entry.root = Unescape(fields[3]);
     entry.mountPoint = QDir::cleanPath(Unescape(fields[4]));
@@ -79,31 +81,36 @@ bool IsPseudo(const QString& fsType) {
 }
 
 bool IsAtOrUnder(const QString& path, const QString& folder) {
-    if (folder == QLatin1String("/"))
+    if (folder == QLatin1String("/")) {
         return path.startsWith(QLatin1Char('/'));
+    }
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
 // Mounts inside hidden folders (document portals, caches under a home) are the desktop's
 // plumbing, not places a user picks.
 bool InUserPlace(const QString& mountPoint) {
-    if (mountPoint.contains(QLatin1String("/.")))
+    if (mountPoint.contains(QLatin1String("/."))) {
         return false;
+    }
     static const QStringList places = {QStringLiteral("/home"), QStringLiteral("/media"),
                                        QStringLiteral("/mnt"), QStringLiteral("/run/media")};
     for (const QString& place : places) {
-        if (IsAtOrUnder(mountPoint, place))
+        if (IsAtOrUnder(mountPoint, place)) {
             return true;
+        }
     }
     return false;
 }
 
 QString NameOf(const MountEntry& entry, const TLabelOf& labelOf) {
-    if (entry.mountPoint == QLatin1String("/"))
+    if (entry.mountPoint == QLatin1String("/")) {
         return entry.mountPoint;
+    }
     const QString label = labelOf ? labelOf(entry.source) : QString();
-    if (!label.isEmpty())
+    if (!label.isEmpty()) {
         return label;
+    }
     return entry.mountPoint.section(QLatin1Char('/'), -1);
 }
 
@@ -115,8 +122,9 @@ std::vector<TVolume> ParseMountInfo(const QString& mountInfo, const TLabelOf& la
     QHash<QString, size_t> byMountPoint;
     for (const QString& line : mountInfo.split(QLatin1Char('\n'))) {
         MountEntry entry;
-        if (!ParseLine(line, entry))
+        if (!ParseLine(line, entry)) {
             continue;
+        }
         if (auto it = byMountPoint.find(entry.mountPoint); it != byMountPoint.end()) {
             mounts[*it].mountPoint.clear();
         }
@@ -132,8 +140,9 @@ std::vector<TVolume> ParseMountInfo(const QString& mountInfo, const TLabelOf& la
     }
     for (const MountEntry& entry : mounts) {
         if (!entry.mountPoint.isEmpty() && entry.mountPoint != QLatin1String("/") &&
-            InUserPlace(entry.mountPoint) && !IsPseudo(entry.fsType))
+            InUserPlace(entry.mountPoint) && !IsPseudo(entry.fsType)) {
             candidates.push_back(entry);
+        }
     }
 
     // A bind mount shows a folder of a file system that is already listed: drop it when
@@ -144,26 +153,31 @@ std::vector<TVolume> ParseMountInfo(const QString& mountInfo, const TLabelOf& la
         bool repeated = false;
         for (size_t j = 0; j < candidates.size() && !repeated && i != 0; ++j) {
             const MountEntry& other = candidates[j];
-            if (j == i || other.device.isEmpty() || other.device != entry.device)
+            if (j == i || other.device.isEmpty() || other.device != entry.device) {
                 continue;
+            }
             repeated = other.root == entry.root ? j < i : IsAtOrUnder(entry.root, other.root);
         }
-        if (!repeated)
+        if (!repeated) {
             volumes.push_back({entry.mountPoint, NameOf(entry, labelOf)});
+        }
     }
     return volumes;
 }
 
 QString SystemLabelOf(const QString& source) {
-    if (!source.startsWith(QLatin1String("/dev/")))
+    if (!source.startsWith(QLatin1String("/dev/"))) {
         return {};
+    }
     const QString device = QFileInfo(source).canonicalFilePath();
-    if (device.isEmpty())
+    if (device.isEmpty()) {
         return {};
+    }
     const QDir byLabel(QStringLiteral("/dev/disk/by-label"));
     for (const QFileInfo& link : byLabel.entryInfoList(QDir::System | QDir::Files)) {
-        if (link.canonicalFilePath() != device)
+        if (link.canonicalFilePath() != device) {
             continue;
+        }
         // udev writes unsafe characters of a label as \xHH.
         QByteArray name = QFile::encodeName(link.fileName());
         QByteArray label;
@@ -187,8 +201,9 @@ QString SystemLabelOf(const QString& source) {
 std::vector<TVolume> ReadVolumes() {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     // Without a mount table the root is still there to browse.
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return ParseMountInfo(QString());
+    }
     return ParseMountInfo(PathFromBytes(file.readAll()), SystemLabelOf);
 }
 
@@ -198,15 +213,17 @@ int VolumeOf(const QString& path, const std::vector<TVolume>& volumes) {
     for (size_t i = 0; i < volumes.size(); ++i) {
         const QString& mountPoint = volumes[i].MountPoint;
         if (IsAtOrUnder(cleaned, mountPoint) &&
-            (best < 0 || mountPoint.size() > volumes[size_t(best)].MountPoint.size()))
+            (best < 0 || mountPoint.size() > volumes[size_t(best)].MountPoint.size())) {
             best = int(i);
+        }
     }
     return best;
 }
 
 QString VolumeCaption(const TVolume& volume) {
-    if (volume.Name == volume.MountPoint)
+    if (volume.Name == volume.MountPoint) {
         return ReadableName(volume.MountPoint);
+    }
     return ReadableName(volume.Name) + QStringLiteral(" (") + ReadableName(volume.MountPoint) +
            QLatin1Char(')');
 }

@@ -19,6 +19,13 @@ void ShowNoPicture(QWidget& form) {
                                           "it on a frame first."));
 }
 
+QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
+    const QPoint origin = form.Client->mapTo(&form, area.topLeft());
+    QScreen* screen = form.screen();
+    return screen->grabWindow(form.winId(), origin.x(), origin.y(), area.width(), area.height())
+        .toImage();
+}
+
 } // namespace
 
 // The save dialog is made when it is first needed: its file model reads the folder it starts
@@ -40,13 +47,6 @@ QFileDialog* TFormLauncher::SaveDialog() {
         SaveDialog1->setDirectory(QDir::homePath());
     }
     return SaveDialog1;
-}
-
-QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
-    const QPoint origin = form.Client->mapTo(&form, area.topLeft());
-    QScreen* screen = form.screen();
-    return screen->grabWindow(form.winId(), origin.x(), origin.y(), area.width(), area.height())
-        .toImage();
 }
 
 void TFormLauncher::BitBtnSaveAsBMPClick() {

@@ -95,8 +95,6 @@ protected:
     virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
     virtual void MouseUp(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
-    // The off-screen picture of the control that Paint and DrawThumb draw into.
-    QImage& Canvas() { return canvas_; }
     TSliderLayout Layout() const;
     QRgb Resolve(TColor color) const;
 

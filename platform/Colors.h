@@ -23,7 +23,6 @@ inline constexpr TColor clBlack = RGB(0, 0, 0);
 inline constexpr TColor clWhite = RGB(255, 255, 255);
 inline constexpr TColor clNavy = RGB(0, 0, 128);
 inline constexpr TColor clGray = RGB(128, 128, 128);
-inline constexpr TColor clSilver = RGB(192, 192, 192);
 inline constexpr TColor clYellow = RGB(255, 255, 0);
 
 // Resolves a colour value to a real colour; system colours go through `palette`.

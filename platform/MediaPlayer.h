@@ -47,9 +47,9 @@ public:
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& path) { fileName_ = path; }
 
-    TMPDeviceTypes DeviceType() const { return deviceType_; }
+    // The window names the device type as it opens; there is one device, which tells the
+    // formats apart by the file itself, so the value is kept and nothing else reads it.
     void SetDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
-    bool AutoRewind() const { return false; }
 
     // How the driver's own window presents: true for a normal window of the picture's natural
     // size, false (or no function) for full screen. Asked once each time the window is to

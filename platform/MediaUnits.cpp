@@ -1,12 +1,11 @@
 #include "platform/MediaUnits.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 namespace reelvane {
 
-bool IsAviFileName(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+bool IsAviFile(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0) {
         return false;

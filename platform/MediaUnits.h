@@ -6,9 +6,11 @@
 
 namespace reelvane {
 
-// True when the file name's extension is exactly ".avi" or ".AVI" (case-sensitive: ".Avi" is
-// not an AVI file for the device).
-bool IsAviFileName(const QString& path);
+// Whether `path` names an AVI file: the extension of its file-name part, from the name's
+// last "." with the dot, is exactly ".avi" or exactly ".AVI". A dot in a folder name does not
+// count, and ".Avi" is not AVI. The device counts frames for exactly these files, and the
+// window's frame step and readout follow the same test.
+bool IsAviFile(const QString& path);
 
 struct MediaUnits {
     bool countsFrames = false;

@@ -28,7 +28,6 @@ public:
     explicit TPanel(QWidget* parent = nullptr);
 
     void SetStyle(const TPanelStyle& style);
-    const TPanelStyle& Style() const { return style_; }
     void SetColor(TColor color);
     TColor Color() const { return color_; }
     void SetCaption(const QString& caption);

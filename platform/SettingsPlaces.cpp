@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <filesystem>
+#include <new>
 #include <unistd.h>
 
 namespace reelvane {
@@ -37,6 +38,19 @@ QString UserSettingsDir() {
     std::error_code error;
     std::filesystem::create_directories(FsPath(dir), error);
     return dir;
+}
+
+std::unique_ptr<char[]> AllocateFromHeap(std::size_t size) {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[size]);
+}
+
+std::optional<QString> GetWindowsDir(BufferAllocator allocate) {
+    // The directory name is built in a working buffer; without one start-up cannot go on.
+    const std::unique_ptr<char[]> buffer = allocate(200);
+    if (!buffer) {
+        return std::nullopt;
+    }
+    return WithTrailingSlash(UserSettingsDir());
 }
 
 } // namespace reelvane

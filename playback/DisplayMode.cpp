@@ -6,25 +6,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
 #include "platform/ProfileFile.h"
-#include "platform/SettingsPlaces.h"
 #include "shell/Rvdeck.h"
 
-#include <new>
-
 namespace reelvane {
-
-std::unique_ptr<char[]> AllocateFromHeap(std::size_t size) {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[size]);
-}
-
-std::optional<QString> GetWindowsDir(BufferAllocator allocate) {
-    // The directory name is built in a working buffer; without one start-up cannot go on.
-    const std::unique_ptr<char[]> buffer = allocate(200);
-    if (!buffer) {
-        return std::nullopt;
-    }
-    return WithTrailingSlash(UserSettingsDir());
-}
 
 bool MeansWindow(const QString& value) {
     return value == QLatin1String(kWindowValue);
@@ -32,9 +16,15 @@ bool MeansWindow(const QString& value) {
 
 namespace {
 
-QString ReadDisplayValue(const QString& winIni) {
-    return TIniFile(winIni).ReadString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
-                                       QString());
+// Whether WIN.INI asks for a normal window; nothing when the file cannot be read. The start-up
+// step and the driver's window each decide what an unreadable file means.
+std::optional<bool> ReadMeansWindow(const QString& winIni) {
+    try {
+        return MeansWindow(TIniFile(winIni).ReadString(QLatin1String(kDisplaySection),
+                                                       QLatin1String(kDisplayKey), QString()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void WriteDisplayValue(const QString& winIni, const char* value) {
@@ -72,26 +62,21 @@ void TFormLauncher::ButtonWindowClick() {
 }
 
 void TFormLauncher::DisplayModeStartup() {
-    MediaPlayer1->SetDriverWindowMode([this] {
-        try {
-            return MeansWindow(ReadDisplayValue(WinIniFileName()));
-        } catch (const std::exception&) {
-            return false; // an unreadable setting means full screen
-        }
-    });
+    // An unreadable setting means full screen to the driver.
+    MediaPlayer1->SetDriverWindowMode(
+        [this] { return ReadMeansWindow(WinIniFileName()).value_or(false); });
     // A write killed before its rename leaves its temporary file beside WIN.INI.
     TIniFile::RemoveStaleTemporaryFiles(WinIniFileName());
-    try {
-        const QString value = ReadDisplayValue(WinIniFileName());
-        // Checking a button runs its handler, which writes the value back.
-        if (MeansWindow(value)) {
-            ButtonWindow->setChecked(true);
-        } else {
-            ButtonFullScreen->setChecked(true);
-        }
-    } catch (const std::exception&) {
+    const std::optional<bool> window = ReadMeansWindow(WinIniFileName());
+    if (!window) {
+        // An unreadable setting shows Window checked.
         ButtonWindow->setChecked(true);
         ButtonFullScreen->setChecked(false);
+    } else if (*window) {
+        // Checking a button runs its handler, which writes the value back.
+        ButtonWindow->setChecked(true);
+    } else {
+        ButtonFullScreen->setChecked(true);
     }
 }
 

@@ -1,17 +1,11 @@
 #pragma once
+// The display mode: full screen or window, kept in WIN.INI in GetWindowsDir's folder.
+#include "platform/SettingsPlaces.h"
+
 #include <QString>
-#include <cstddef>
-#include <memory>
 #include <optional>
 
 namespace reelvane {
-
-using BufferAllocator = std::unique_ptr<char[]> (*)(std::size_t size);
-std::unique_ptr<char[]> AllocateFromHeap(std::size_t size);
-
-// The directory that holds WIN.INI, with a trailing "/": the user's settings directory of the
-// program, created when missing. nullopt when the heap cannot supply the working buffer.
-std::optional<QString> GetWindowsDir(BufferAllocator allocate = &AllocateFromHeap);
 
 inline constexpr const char* kDisplaySection = "MCIAVI";
 inline constexpr const char* kDisplayKey = "DefaultVideo";

@@ -19,16 +19,6 @@ std::int16_t ClampToSlider(std::int32_t value) {
 }
 } // namespace
 
-bool IsAviFile(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        return false;
-    }
-    const QStringView extension = QStringView(name).mid(dot);
-    return extension == QLatin1String(".avi") || extension == QLatin1String(".AVI");
-}
-
 std::int32_t FrameStep(const QString& path) {
     return IsAviFile(path) ? kAviFrameStep : kOtherFrameStep;
 }

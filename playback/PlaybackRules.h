@@ -1,16 +1,13 @@
 #pragma once
 // Small rules of opening and presenting a video: the AVI test, the frame step, centring the
 // picture panel and the slider's scale of five position units per slider unit.
+#include "platform/MediaUnits.h" // IsAviFile
+
 #include <QSize>
 #include <QString>
 #include <cstdint>
 
 namespace reelvane {
-
-// Whether `path` names an AVI file: the extension of its file-name part, from the name's
-// last "." with the dot, is exactly ".avi" or exactly ".AVI". A dot in a folder name does not
-// count, and ".Avi" is not AVI.
-bool IsAviFile(const QString& path);
 
 // Device units of one frame step: AVI positions count frames, other media milliseconds.
 std::int32_t FrameStep(const QString& path);

@@ -11,7 +11,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
-#include "playback/DisplayMode.h"
 #include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
@@ -79,8 +78,7 @@ void TFormLauncher::FormCreate() {
     ProgramDir = WithTrailingSlash(places_.programDir.value_or(reelvane::ProgramDir()));
     if (places_.windowsDir) {
         WindowsDir = WithTrailingSlash(*places_.windowsDir);
-    } else if (std::optional<QString> dir = GetWindowsDir(
-                   places_.allocateBuffer ? places_.allocateBuffer : &AllocateFromHeap)) {
+    } else if (std::optional<QString> dir = GetWindowsDir(places_.allocateBuffer)) {
         WindowsDir = *dir;
     } else {
         ShowWarning(this, QStringLiteral("Not enough memory in the heap\nClosing the application"));

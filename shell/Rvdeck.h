@@ -1,7 +1,14 @@
 #pragma once
-// TFormLauncher: the main window. It owns every control, the media device and the timer; all
-// behaviour lives in its event handlers, which are defined in the files of their subsystem
-// (slots/, playback/, capture/, browser/) and connected through the error guard.
+// TFormLauncher: the main window, and the map of the program. It owns every control, the media
+// device and the timer; all behaviour lives in its event handlers. Each group of handlers below
+// names the file that defines it; every handler is connected in shell/RvdeckEvents.cpp through
+// the error guard, and the controls are made and placed in shell/RvdeckLayout.cpp.
+//
+// Floors, each including only those below it: the handler files (shell/, slots/, playback/,
+// capture/, browser/BrowserHandlers.cpp) -> this header -> the widgets (controls/, browser/)
+// -> platform/ (the stand-ins for the system, the profile files and the media device).
+#include "platform/SettingsPlaces.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -46,7 +53,7 @@ struct TLauncherPlaces {
     std::optional<QString> windowsDir;     // default: the user's settings directory
     std::optional<QString> startDirectory; // default: the process's current directory
     // Supplies the working buffer of GetWindowsDir; tests give one that fails.
-    std::unique_ptr<char[]> (*allocateBuffer)(std::size_t size) = nullptr;
+    BufferAllocator allocateBuffer = &AllocateFromHeap;
 };
 
 inline constexpr int kSlotCount = 10;
@@ -67,47 +74,48 @@ public:
     // False when start-up could not go on (the heap warning); the program then ends.
     bool StartupComplete = true;
 
-    // Controls, by their design names.
-    QWidget* Client = nullptr; // the client area under the menu bar
-    TPanel* Panel2 = nullptr;
-    QLabel* Label12 = nullptr;
-    std::array<QLabel*, kSlotCount> LabelVideo{};
-    TPanel* Panel7 = nullptr;
-    QPushButton* ButtonQuit = nullptr;
-    TPanel* Panel4 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    std::array<QLabel*, kSlotCount> NumberLabel{};
-    std::array<QPushButton*, kSlotCount> ButtonStore{};
-    std::array<QPushButton*, kSlotCount> ButtonPlayStored{};
-    QPushButton* ButtonPlay1 = nullptr; // the default button
-    TPanel* Panel5 = nullptr;
-    TPanel* Panel1 = nullptr;
-    QRadioButton* ButtonFullScreen = nullptr;
-    QRadioButton* ButtonWindow = nullptr;
-    TPanel* Panel3 = nullptr;
-    TSlider* Slider1 = nullptr;
-    QPushButton* ButtonStopVideo = nullptr;
-    QPushButton* ButtonPlay = nullptr;
-    QPushButton* ButtonRewind = nullptr;
-    QToolButton* SpeedButtonFrameBack = nullptr;
-    QToolButton* SpeedButtonFrameForward = nullptr;
-    QLabel* Label14 = nullptr;
-    QCheckBox* CheckBoxReverse = nullptr;
-    QPushButton* BitBtnSaveAsBMP = nullptr;
-    TPanel* PanelBottom = nullptr;
-    TPanel* PanelVideo = nullptr;
-    TPanel* Panel8 = nullptr;
-    TPanel* PanelDriveSelect = nullptr;
-    TRzLabel* RzLabel1 = nullptr;
-    TDriveComboBox* DriveComboBox1 = nullptr;
-    TDirectoryListBox* DirectoryListBox1 = nullptr;
-    TFileListBox* ListBoxVideos = nullptr;
-    QPushButton* ButtonPlaySelected = nullptr;
-    QPushButton* Button14 = nullptr;
-    QPushButton* ButtonPlayNext = nullptr;
+    // Controls, by their design names, in the order they stand on the window: left column,
+    // top middle, transport, picture, browser on the right.
+    QWidget* Client = nullptr;                          // the client area under the menu bar
+    TPanel* Panel2 = nullptr;                           // left column: the stored videos
+    QLabel* Label12 = nullptr;                          // "Stored Videos"
+    std::array<QLabel*, kSlotCount> LabelVideo{};       // each slot's file name, "None" when empty
+    TPanel* Panel7 = nullptr;                           // frame around Quit
+    QPushButton* ButtonQuit = nullptr;                  // "&Quit"
+    TPanel* Panel4 = nullptr;                           // the slot buttons' grid, top middle
+    QLabel* Label1 = nullptr;                           // "Store selected video"
+    QLabel* Label2 = nullptr;                           // "Play stored video"
+    std::array<QLabel*, kSlotCount> NumberLabel{};      // "1" to "10" over the columns
+    std::array<QPushButton*, kSlotCount> ButtonStore{}; // ButtonStore1..10, no caption
+    std::array<QPushButton*, kSlotCount> ButtonPlayStored{}; // ButtonPlay1..10, no caption
+    QPushButton* ButtonPlay1 = nullptr;                      // slot 1's play: the default button
+    TPanel* Panel5 = nullptr;                 // transport: display mode, slider, buttons, Save BMP
+    TPanel* Panel1 = nullptr;                 // frame around the two display-mode radio buttons
+    QRadioButton* ButtonFullScreen = nullptr; // " &Full Screen"
+    QRadioButton* ButtonWindow = nullptr;     // " &Window"
+    TPanel* Panel3 = nullptr;                 // frame around the slider
+    TSlider* Slider1 = nullptr;               // position slider, 0 to 500
+    QPushButton* ButtonStopVideo = nullptr;   // "&Stop"
+    QPushButton* ButtonPlay = nullptr;        // "&Play"
+    QPushButton* ButtonRewind = nullptr;      // "&Rew"
+    QToolButton* SpeedButtonFrameBack = nullptr;    // one frame back (glyph)
+    QToolButton* SpeedButtonFrameForward = nullptr; // one frame forward (glyph)
+    QLabel* Label14 = nullptr;                      // "Frame", under the two frame buttons
+    QCheckBox* CheckBoxReverse = nullptr;           // "Reverse"
+    QPushButton* BitBtnSaveAsBMP = nullptr;         // "Save BMP"
+    TPanel* PanelBottom = nullptr;                  // the picture area
+    TPanel* PanelVideo = nullptr;                   // the frame the driver draws the picture in
+    TPanel* Panel8 = nullptr;                 // caption bar "Corvath Reelvane" under the picture
+    TPanel* PanelDriveSelect = nullptr;       // right column: the browser
+    TRzLabel* RzLabel1 = nullptr;             // "Select Video:"
+    TDriveComboBox* DriveComboBox1 = nullptr; // volumes
+    TDirectoryListBox* DirectoryListBox1 = nullptr; // folders
+    TFileListBox* ListBoxVideos = nullptr;          // AVI and MOV files of the folder
+    QPushButton* ButtonPlaySelected = nullptr;      // "Play Se&lected"
+    QPushButton* Button14 = nullptr;                // "Play Pre&vious"
+    QPushButton* ButtonPlayNext = nullptr;          // "Play &Next"
 
-    // Menu.
+    // Menu: "&File" with "E&xit"; "&Help" with the three dialogs.
     QMenu* MenuFile = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* MenuHelp = nullptr;
@@ -125,17 +133,17 @@ public:
     QPointer<TFormError> FormError;
     QPointer<TFormAbout> FormAbout;
 
-    // Start-up and ending.
+    // Start-up and ending: shell/Rvdeck.cpp.
     void FormCreate();
     void ButtonQuitClick();
     void Exit1Click();
 
-    // Help menu.
+    // Help menu: shell/HelpMenu.cpp.
     void Instructions1Click();
     void ErrorMessages1Click();
     void About1Click();
 
-    // Stored slots.
+    // Stored slots: slots/SlotHandlers.cpp.
     QString ReadSlotPath(int slot);
     void UpdatePlayButtons();
     void LoadSlotCaptions();
@@ -168,13 +176,14 @@ public:
     void ButtonPlay9Click();
     void ButtonPlay10Click();
 
-    // Opening and presenting.
+    // Opening and presenting: playback/OpenAndPresent.cpp.
     void ArmTransport();
     void AttachPicture();
     void OpenAndPresentStored(const QString& path); // variant S, from a slot
     void OpenAndPresentSelected();                  // variant B, from the browser
 
-    // Transport and tracking.
+    // Transport and tracking: playback/TransportHandlers.cpp. The slider's position tooltip is
+    // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp).
     void ButtonStopVideoClick();
     void ButtonPlayClick();
     void ButtonRewindClick();
@@ -189,18 +198,18 @@ public:
     void Slider1EndDrag();
     void CheckBoxReverseClick();
 
-    // Display mode.
+    // Display mode: playback/DisplayMode.cpp.
     void ButtonFullScreenClick();
     void ButtonWindowClick();
     void DisplayModeStartup();
     QString WinIniFileName() const;
 
-    // Capture.
+    // Capture: capture/CaptureHandler.cpp.
     void BitBtnSaveAsBMPClick();
     QFileDialog* SaveDialog();
     QString SaveDialog1FileName; // offered again by the next save in this run
 
-    // Browser.
+    // Browser: browser/BrowserHandlers.cpp.
     QString SelectedVideoPath() const;
     void ListBoxVideosChange();
     void ButtonPlaySelectedClick();
@@ -208,12 +217,13 @@ public:
     void ButtonPlayNextClick();
     void Button14Click();
 
+    // Opening from outside: shell/OpenFromOutside.cpp (with the drag and drop events below).
     // A video handed over from outside (named on the command line, or dropped on the window):
     // the browser goes to its folder, highlights it and plays it as "Play Selected" does. A
     // folder is only browsed to; a file the browser does not list is not played.
     void OpenFromOutside(const QString& path);
 
-    // Keyboard.
+    // Keyboard: shell/RvdeckKeys.cpp (with eventFilter and BuildShortcuts).
     void PauseKeyPress();
 
 protected:
@@ -222,26 +232,27 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The controls and their places: shell/RvdeckLayout.cpp.
     void BuildMenu();
     void BuildStoredVideos();
     void BuildSlotGrid();
     void BuildTransport();
     void BuildPictureArea();
     void BuildBrowser();
-    void ConnectHandlers();
-    void BuildShortcuts();
-    void ReportOpenFailure(const std::exception& error);
-    void ShowSlot(int slot, const QString& path);
+    void ConnectHandlers();                              // shell/RvdeckEvents.cpp
+    void BuildShortcuts();                               // shell/RvdeckKeys.cpp
+    void ReportOpenFailure(const std::exception& error); // playback/OpenAndPresent.cpp
+    void ShowSlot(int slot, const QString& path);        // slots/SlotHandlers.cpp
     void ShowSlotPresence(const QStringList& paths, const QList<bool>& present);
 
     TLauncherPlaces places_;
 };
 
 // The main window's position slider settings: place in Panel3, track and thumb, range 0 to
-// 500, black background, disabled until a video opens.
+// 500, black background, disabled until a video opens (shell/RvdeckLayout.cpp).
 void ConfigureSlider1(TSlider& slider);
 
-// The window that a handler runs in, for message boxes.
+// The window that a handler runs in, for message boxes (shell/Rvdeck.cpp).
 QWidget* DialogParent(QWidget* widget);
 
 } // namespace reelvane

@@ -47,6 +47,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QS
     return button;
 }
 
+// The control table in tests/shell/MainWindowTest.cpp states this layout a second time, apart
+// from this file on purpose: a change to either one is caught by the other.
 constexpr TPanelStyle kLoweredSingle{TBevel::Lowered, TBevel::Raised, 1, 1, true};
 
 constexpr std::array<int, kSlotCount> kSlotLabelTops{25, 45, 65, 86, 106, 126, 146, 167, 187, 206};

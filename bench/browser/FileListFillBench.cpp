@@ -69,19 +69,22 @@ QString MakeFolder(QTemporaryDir& dir, FolderShape shape) {
         const QString name = i < shape.videos ? VideoName(i, shape.accented)
                                               : QString("file%1%2").arg(i).arg(others[i % 5]);
         QFile file(dir.path() + "/" + name);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly)) {
             std::abort();
+        }
     }
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         QDir(dir.path()).mkdir(QString("folder%1.avi").arg(i));
+    }
     return dir.path();
 }
 
 QString gFolders[std::size(kShapes)];
 
 bool IsVideoName(const std::string& name) {
-    if (name.size() < 4 || name[0] == '.')
+    if (name.size() < 4 || name[0] == '.') {
         return false;
+    }
     std::string tail = name.substr(name.size() - 4);
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -93,8 +96,9 @@ size_t BarePass(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
-        if (IsVideoName(name) && entry.is_regular_file())
+        if (IsVideoName(name) && entry.is_regular_file()) {
             names.push_back(std::move(name));
+        }
     }
     benchmark::DoNotOptimize(names);
     return names.size();
@@ -114,8 +118,9 @@ double Median(std::vector<double> values) {
 
 // A large folder's names arrive from a pool thread: the fill ends when they are in the list.
 void WaitUntilFilled(const reelvane::TFileListBox& list) {
-    while (list.IsReading())
+    while (list.IsReading()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 // Each iteration times the bare pass and then the list's fill of the same folder, back to
@@ -157,8 +162,9 @@ void TFileListBox_FillAndPaint(benchmark::State& state) {
 }
 
 void Folders(benchmark::internal::Benchmark* benchmark) {
-    for (int folder = 0; folder < int(std::size(kShapes)); ++folder)
+    for (int folder = 0; folder < int(std::size(kShapes)); ++folder) {
         benchmark->Arg(folder);
+    }
     benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 }
 BENCHMARK(TFileListBox_Fill)->Apply(Folders);
@@ -181,8 +187,9 @@ public:
             for (const Run& run : runs_) {
                 const std::string name = run.benchmark_name();
                 const size_t at = name.find(tag);
-                if (at == std::string::npos)
+                if (at == std::string::npos) {
                     continue;
+                }
                 const auto counter = [&](const char* key) { return run.counters.at(key).value; };
                 std::printf("%-28s %8.3f ms per fill, bare pass %8.3f ms, ratio %.2f\n",
                             name.substr(0, at).c_str(), counter("fill_ms"), counter("bare_ms"),
@@ -225,8 +232,9 @@ long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind("VmRSS:", 0) == 0) {
             return std::stol(line.substr(6));
+        }
     }
     return -1;
 }
@@ -354,8 +362,9 @@ void MeasureLargeFolder(TimedApplication& app, const QString& folder, const QStr
 
 int NamesBytes(FolderShape shape) {
     int bytes = 0;
-    for (int i = 0; i < shape.videos; ++i)
+    for (int i = 0; i < shape.videos; ++i) {
         bytes += int(VideoName(i, shape.accented).toUtf8().size());
+    }
     return bytes;
 }
 
@@ -365,8 +374,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TimedApplication app(argc, argv);
     QTemporaryDir dirs[std::size(kShapes)];
-    for (size_t folder = 0; folder < std::size(kShapes); ++folder)
+    for (size_t folder = 0; folder < std::size(kShapes); ++folder) {
         gFolders[folder] = MakeFolder(dirs[folder], kShapes[folder]);
+    }
     // First, while the process is fresh, so that the memory figure is the list's own.
     MeasureLargeFolder(app, gFolders[kLarge], gFolders[0], NamesBytes(kShapes[kLarge]));
 

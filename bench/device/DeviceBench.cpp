@@ -12,8 +12,8 @@
 //    from the GUI thread; the prerolled sample mapped to a QImage on the streaming thread,
 //    posted to the GUI thread and painted by a plain widget.
 #include "bench/BareView.h"
+#include "bench/device/BarePipeline.h"
 #include "platform/MediaPlayer.h"
-#include "platform/gst/BarePipeline.h"
 #include "platform/gst/Teardown.h"
 
 #include <QApplication>

@@ -19,6 +19,8 @@
 //
 //   build/bench/responsiveness/responsiveness_bench [rounds [avi-megabytes]]
 #include "bench/BenchPlatform.h"
+#include "bench/responsiveness/OutsideTools.h"
+#include "bench/responsiveness/StallProbe.h"
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
 #include "platform/FileNames.h"
@@ -32,11 +34,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -45,20 +45,16 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 using namespace reelvane;
-using Clock = std::chrono::steady_clock;
+using namespace reelvane::bench;
 
 namespace {
 
@@ -67,127 +63,14 @@ constexpr int kFolderFiles = 100'000;
 constexpr int kFolderVideos = 80'001;
 constexpr int kWheelNotches = 200;
 constexpr int kIniSections = 200'000;
-constexpr auto kOperationTimeout = std::chrono::minutes(2);
 // How long the stall window of the browser's operations stays open after they finish: a view
 // lays its items out and paints in later turns of the loop.
 constexpr int kTailMs = 300;
-
-double MsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "responsiveness_bench: %s\n", what);
-    std::exit(1);
-}
-
-// Pings the GUI thread from a thread of its own and keeps the longest answer delay of the
-// current window: of the pings sent in it, and of one still unanswered when it ends, as far
-// as it got.
-class StallProbe {
-public:
-    explicit StallProbe(QObject* gui) : gui_(gui), thread_([this] { Run(); }) {}
-    ~StallProbe() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-            wake_.notify_all();
-        }
-        thread_.join();
-    }
-
-    void StartWindow() {
-        std::lock_guard lock(mutex_);
-        longest_ = 0;
-        windowStart_ = Clock::now();
-    }
-    // The longest stall since StartWindow, in milliseconds.
-    double EndWindow() {
-        std::lock_guard lock(mutex_);
-        double longest = longest_;
-        if (!answered_) {
-            longest = std::max(longest, MsBetween(std::max(sent_, windowStart_), Clock::now()));
-        }
-        return longest;
-    }
-
-private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        while (!quit_) {
-            sent_ = Clock::now();
-            answered_ = false;
-            const std::uint64_t ping = ++ping_;
-            lock.unlock();
-            QMetaObject::invokeMethod(
-                gui_,
-                [this, ping] {
-                    std::lock_guard answer(mutex_);
-                    if (ping == ping_) {
-                        answered_ = true;
-                        if (sent_ >= windowStart_) {
-                            longest_ = std::max(longest_, MsBetween(sent_, Clock::now()));
-                        }
-                        wake_.notify_all();
-                    }
-                },
-                Qt::QueuedConnection);
-            lock.lock();
-            wake_.wait(lock, [this] { return quit_ || answered_; });
-            wake_.wait_for(lock, std::chrono::milliseconds(1), [this] { return quit_; });
-        }
-    }
-
-    QObject* gui_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool quit_ = false;
-    bool answered_ = true;
-    std::uint64_t ping_ = 0;
-    Clock::time_point sent_;
-    Clock::time_point windowStart_;
-    double longest_ = 0;
-    std::thread thread_;
-};
 
 struct Figures {
     std::vector<double> stalls;
     std::vector<double> totals;
 };
-
-// Runs `trigger` from the event loop, as input would, and the loop until `finished` has been
-// called; returns the longest stall and the time from the trigger to `finished`. The stall
-// window stays open `tailMs` longer, for work the operation leaves to later turns.
-std::pair<double, double>
-Measure(StallProbe& probe, const std::function<void(std::function<void()> finished)>& trigger,
-        int tailMs = 0) {
-    QEventLoop loop;
-    bool done = false;
-    Clock::time_point start;
-    Clock::time_point end;
-    auto finished = [&] {
-        if (!done) {
-            done = true;
-            end = Clock::now();
-            QTimer::singleShot(tailMs, &loop, &QEventLoop::quit);
-        }
-    };
-    probe.StartWindow();
-    QTimer::singleShot(0, &loop, [&] {
-        start = Clock::now();
-        trigger(finished);
-    });
-    QTimer::singleShot(kOperationTimeout, &loop, [&] { Fail("an operation never finished"); });
-    if (!done) {
-        loop.exec();
-    }
-    return {probe.EndWindow(), MsBetween(start, end)};
-}
 
 void PrintRow(const char* operation, const Figures& figures) {
     const double stall = *std::max_element(figures.stalls.begin(), figures.stalls.end());
@@ -201,13 +84,6 @@ void PrintRow(const char* operation, const Figures& figures) {
 void PrintHeader() {
     std::printf("%-50s %4s %10s %12s %10s\n", "operation", "runs", "stall max", "total median",
                 "total max");
-}
-
-// Runs the event loop for `ms` (QTest::qWait would sleep between its turns).
-void Pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Lets the engine's background work of the previous round finish outside any window.
@@ -239,43 +115,6 @@ Figures MeasureOpens(StallProbe& probe, TFormLauncher& form, const QString& path
     return figures;
 }
 
-bool RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(120'000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-// The median wall time of a first frame by an outside tool, process start included.
-double ToolFirstFrameMs(const QString& program, const QStringList& arguments, int rounds) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!RunTool(program, arguments)) {
-            Fail("an outside tool failed");
-        }
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    return Median(times);
-}
-
-double GstLaunchFirstFrameMs(const QString& path, int rounds) {
-    // Prerolls the file and ends after its first decoded frame.
-    return ToolFirstFrameMs(QStringLiteral("gst-launch-1.0"),
-                            {"-q", "filesrc", "location=" + path, "!", "decodebin", "!", "identity",
-                             "eos-after=1", "!", "fakesink"},
-                            rounds);
-}
-
-double FfmpegFirstFrameMs(const QString& path, int rounds) {
-    return ToolFirstFrameMs(QStringLiteral("ffmpeg"),
-                            {"-loglevel", "error", "-i", path, "-frames:v", "1", "-f", "null", "-"},
-                            rounds);
-}
-
 // The first frame of one file by the window and by the outside tools, round by round in turn.
 struct FirstFrames {
     Figures reelvane;
@@ -294,28 +133,6 @@ FirstFrames CompareFirstFrames(StallProbe& probe, TFormLauncher& form, const QSt
         figures.ffmpeg.push_back(FfmpegFirstFrameMs(path, 1));
     }
     return figures;
-}
-
-// An AVI file of at least `megabytes` MiB: a 400 s Motion JPEG clip at 160 x 120 (about 6 KB a
-// frame, as small as capture files come, so the most chunks per byte) repeated by ffmpeg
-// without re-encoding. Past 1 GiB ffmpeg writes OpenDML, with indexes of that kind too.
-QString MakeLargeAvi(const QTemporaryDir& dir, qint64 megabytes) {
-    const QString seed = dir.filePath(QStringLiteral("seed.avi"));
-    if (!RunTool(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                            "testsrc=size=160x120:rate=25:duration=400", "-c:v",
-                                            "mjpeg", "-q:v", "5", seed})) {
-        Fail("ffmpeg could not make the seed clip");
-    }
-    const qint64 seedSize = QFileInfo(seed).size();
-    const qint64 loops = (megabytes * 1024 * 1024 + seedSize - 1) / seedSize; // copies in all
-    const QString large = dir.filePath(QStringLiteral("large.avi"));
-    if (!RunTool(QStringLiteral("ffmpeg"),
-                 {"-loglevel", "error", "-y", "-stream_loop", QString::number(loops - 1), "-i",
-                  seed, "-c", "copy", large})) {
-        Fail("ffmpeg could not make the large clip");
-    }
-    QFile::remove(seed);
-    return large;
 }
 
 // Empty files, as many as a big download or camera folder holds; the list reads names only.

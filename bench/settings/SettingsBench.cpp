@@ -63,8 +63,9 @@ QByteArray Slots() {
 
 void Write(const QString& path, const QByteArray& text) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
         std::abort();
+    }
 }
 
 Case MakeCase(const char* name, const QByteArray& filler) {
@@ -84,16 +85,18 @@ void BareRead(benchmark::State& state, const Case& c) {
     const QString path = c.folder + "/RVDECK.INI";
     for (auto _ : state) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
             std::abort();
+        }
         benchmark::DoNotOptimize(file.readAll());
     }
 }
 
 void SimpleIniParse(benchmark::State& state, const Case& c) {
     QFile file(c.folder + "/RVDECK.INI");
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         std::abort();
+    }
     const QByteArray text = file.readAll();
     for (auto _ : state) {
         reelvane::profile::ReferenceReading reading(text);
@@ -118,9 +121,10 @@ void Read(benchmark::State& state, const Case& c) {
     const QString path = c.folder + "/RVDECK.INI";
     Refusable(state, [&] {
         const TIniFile settings(path);
-        for (int n = 1; n <= 10; ++n)
+        for (int n = 1; n <= 10; ++n) {
             benchmark::DoNotOptimize(
                 settings.ReadString("Video" + QString::number(n), "Video", ""));
+        }
     });
 }
 
@@ -131,8 +135,9 @@ void Store(benchmark::State& state, const Case& c, bool waitForDisk) {
         TIniFile settings(path);
         settings.WriteString("Video3", "Video", "/home/user/videos/" + QString::number(++turn % 2));
         benchmark::DoNotOptimize(settings.ReadString("Video3", "Video", ""));
-        if (waitForDisk)
+        if (waitForDisk) {
             reelvane::files::WaitForDisk();
+        }
     });
     reelvane::files::WaitForDisk();
 }
@@ -151,8 +156,9 @@ void WindowStore(benchmark::State& state, const Case& c) {
     reelvane::TFormLauncher form(
         reelvane::TLauncherPlaces{c.folder + "/", c.folder + "/", c.folder + "/videos"});
     form.show(); // the file list fills when it is first shown
-    if (!QTest::qWaitForWindowExposed(&form) || form.ListBoxVideos->Count() != 2)
+    if (!QTest::qWaitForWindowExposed(&form) || form.ListBoxVideos->Count() != 2) {
         std::abort();
+    }
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming(); // the highlight is the browser's work
@@ -161,8 +167,9 @@ void WindowStore(benchmark::State& state, const Case& c) {
         form.StoreSelectedVideo(3);
         QCoreApplication::processEvents();
     }
-    if (form.LabelVideo[2]->text() != "3: clip" + QString::number(turn % 2 + 1) + ".avi")
+    if (form.LabelVideo[2]->text() != "3: clip" + QString::number(turn % 2 + 1) + ".avi") {
         std::abort(); // every store went through
+    }
     reelvane::files::WaitForDisk();
 }
 
@@ -170,8 +177,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -188,11 +196,12 @@ public:
                         time("SimpleIni"), time("Read"), time("Store"), time("RadioClick"),
                         time("WindowStore"), time("Store+Disk"));
             const double bare = time("BareRead");
-            if (bare > 0)
+            if (bare > 0) {
                 std::printf("%-14s %12s %10s %9.1fx %9.1fx %9.1fx %9.1fx %10.1fx %9.1fx\n",
                             "  ratio", "", "1", time("SimpleIni") / bare, time("Read") / bare,
                             time("Store") / bare, time("RadioClick") / bare,
                             time("WindowStore") / bare, time("Store+Disk") / bare);
+            }
         }
         std::printf("(the too-large file is refused: its Read, Store and RadioClick are the time "
                     "to say so)\n");
@@ -227,8 +236,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Store" + suffix).c_str(), Store, c, false)
             ->Unit(benchmark::kMillisecond);
         add("RadioClick", RadioClick);
-        if (c.bytes <= reelvane::profile::kMaxSettingsFileBytes)
+        if (c.bytes <= reelvane::profile::kMaxSettingsFileBytes) {
             add("WindowStore", WindowStore);
+        }
         benchmark::RegisterBenchmark(("Store+Disk" + suffix).c_str(), Store, c, true)
             ->Unit(benchmark::kMillisecond);
     }

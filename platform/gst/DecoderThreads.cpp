@@ -24,6 +24,8 @@ unsigned DecoderThreads() {
 }
 
 void LimitDecoderThreads(GstElement* decodebin) {
+    // On the streaming thread whose stream made decodebin plug the element (typefind's, a
+    // demuxer's or a queue's).
     g_signal_connect(decodebin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
 }
 

@@ -1,29 +1,20 @@
+// The engine as its user sees it (made, asked and destroyed on one thread, the GUI thread),
+// the hand-off of decoded frames from the appsink, the bus's sync handler, and the teardown.
 #include "platform/gst/Engine.h"
 
 #include "platform/gst/EngineImpl.h"
 
-#include "platform/FileNames.h"
-#include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FrameImage.h"
-#include "platform/gst/LocalOnly.h"
 #include "platform/gst/Teardown.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
-#include <stdexcept>
-#include <vector>
 
 namespace reelvane::gst {
 
 namespace {
-
-// A new element with a reference of our own (not floating), or nullptr.
-GstElement* MadeAndHeld(const char* name) {
-    GstElement* element = gst_element_factory_make(name, nullptr);
-    return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
-}
 
 // Until when a picture stays on screen: its duration, else one frame of its stream's rate;
 // -1 when neither is known.
@@ -121,18 +112,6 @@ GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointe
     return GST_BUS_DROP;
 }
 
-GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    if (!impl->preparing.load()) {
-        return GST_PAD_PROBE_REMOVE; // only the preparation's reading is of interest
-    }
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer != nullptr && GST_BUFFER_OFFSET_IS_VALID(buffer)) {
-        impl->readEnd.store(std::int64_t(GST_BUFFER_OFFSET(buffer) + gst_buffer_get_size(buffer)));
-    }
-    return GST_PAD_PROBE_OK;
-}
-
 void Engine::Impl::Deliver(GstSample* sample) {
     Frame delivered;
     delivered.image = ImageOfSample(sample);
@@ -169,54 +148,6 @@ void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
     }
 }
 
-void Engine::Impl::Build(const QString& path) {
-    pipeline = gst_pipeline_new(nullptr);
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
-    if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
-        throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
-    }
-    // The file system's own bytes: a name that is not UTF-8 still names the file.
-    g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
-    GuardDecodebin(decoder);
-    WatchStreams(decoder);
-    LimitDecoderThreads(decoder);
-    gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
-    gst_element_link(source, decoder);
-    this->source = source;
-    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
-    gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
-    gst_object_unref(sourcePad);
-    bus = gst_element_get_bus(pipeline);
-    BuildVideoBranch();
-}
-
-void Engine::Impl::BuildVideoBranch() {
-    videoConvert = MadeAndHeld("videoconvert");
-    videoSink = MadeAndHeld("appsink");
-    if (videoConvert == nullptr || videoSink == nullptr) {
-        throw std::runtime_error(
-            "The media engine is incomplete (videoconvert or appsink missing)");
-    }
-    GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
-    gst_caps_unref(bgrx);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = &Impl::OnNewSample;
-    callbacks.new_preroll = &Impl::OnNewPreroll;
-    gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, this, nullptr);
-    GstPad* sinkPad = gst_element_get_static_pad(videoSink, "sink");
-    gst_pad_add_probe(
-        sinkPad,
-        GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-        &Impl::OnPictureEvent, this, nullptr);
-    gst_object_unref(sinkPad);
-    // The decoded pictures, before conversion: where the frames of a seek are kept.
-    GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
-    gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
-    gst_object_unref(decodedPad);
-}
-
 void Engine::Impl::TearDown() {
     {
         std::lock_guard lock(mutex);
@@ -230,6 +161,7 @@ void Engine::Impl::TearDown() {
         gst_element_set_state(pipeline, GST_STATE_NULL);
     }
     if (bus != nullptr) {
+        // Taken off once the pipeline is stopped; what it handed the worker is released below.
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
     }
@@ -240,148 +172,20 @@ void Engine::Impl::TearDown() {
     if (pipeline != nullptr) {
         gst_object_unref(pipeline);
     }
+    // Pictures decodebin offered before a close cut it short of no-more-pads: the streaming
+    // threads are stopped, nothing takes them any more.
+    {
+        std::lock_guard lock(elementsMutex);
+        for (GstPad* pad : offeredPictures) {
+            gst_object_unref(pad);
+        }
+        offeredPictures.clear();
+    }
     for (GstElement* element : {videoConvert, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
         }
     }
-}
-
-void Engine::Impl::Preroll() {
-    {
-        std::lock_guard lock(mutex);
-        if (quit) {
-            throw Abandoned{}; // given up already: no need to start
-        }
-    }
-    const GstStateChangeReturn change = gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    gint64 size = 0;
-    if (gst_element_query_duration(source, GST_FORMAT_BYTES, &size)) {
-        fileSize.store(size);
-    }
-    if (change == GST_STATE_CHANGE_SUCCESS || change == GST_STATE_CHANGE_NO_PREROLL) {
-        return;
-    }
-    std::unique_lock lock(mutex);
-    if (change == GST_STATE_CHANGE_FAILURE) {
-        // The element that failed has posted its error already, if it has one.
-        for (GstMessage* message : messages) {
-            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-                throw std::runtime_error(ErrorText(message).toStdString());
-            }
-        }
-        throw std::runtime_error("The media engine cannot open the file");
-    }
-    while (true) {
-        wake.wait(lock, [this] { return quit || !messages.empty(); });
-        if (quit) {
-            throw Abandoned{};
-        }
-        GstMessage* message = messages.front();
-        messages.pop_front();
-        const GstMessageType type = GST_MESSAGE_TYPE(message);
-        if (type == GST_MESSAGE_ERROR) {
-            const QString text = ErrorText(message);
-            gst_message_unref(message);
-            throw std::runtime_error(text.toStdString());
-        }
-        gst_message_unref(message);
-        // The pipeline's preroll, or the end of a file that has nothing to preroll.
-        if (type == GST_MESSAGE_ASYNC_DONE || type == GST_MESSAGE_EOS) {
-            return;
-        }
-    }
-}
-
-void Engine::Impl::ReadInfo(MediaInfo& info) {
-    gint64 duration = 0;
-    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration)) {
-        info.durationNs = duration;
-    }
-    std::lock_guard lock(elementsMutex);
-    if (appsink == nullptr) {
-        return;
-    }
-    GstPad* pad = gst_element_get_static_pad(appsink, "sink");
-    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-        GstVideoInfo video;
-        if (gst_video_info_from_caps(&video, caps)) {
-            info.hasVideo = true;
-            info.naturalSize = QSize(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video));
-            if (GST_VIDEO_INFO_FPS_N(&video) > 0 && GST_VIDEO_INFO_FPS_D(&video) > 0) {
-                info.framesPerSecondNum = GST_VIDEO_INFO_FPS_N(&video);
-                info.framesPerSecondDen = GST_VIDEO_INFO_FPS_D(&video);
-            }
-        }
-        gst_caps_unref(caps);
-    }
-    // The container's count of the picture's frames and the picture's own length, asked of
-    // the demuxer's stream where it can be found: a decoder on the way answers from the
-    // whole file, whose sound may run longer.
-    GstPad* demuxed = DemuxerPadFeeding(pad);
-    auto streamDuration = [&](GstFormat format, gint64* value) {
-        return (demuxed != nullptr && gst_pad_query_duration(demuxed, format, value) &&
-                *value > 0) ||
-               (gst_pad_peer_query_duration(pad, format, value) && *value > 0);
-    };
-    gint64 frames = 0;
-    if (streamDuration(GST_FORMAT_DEFAULT, &frames)) {
-        info.frameCount = frames;
-    }
-    // A stream named by the program's stream namer may come without a frame rate: the
-    // container's frame count over the picture's length gives it.
-    gint64 pictureNs = 0;
-    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
-        streamDuration(GST_FORMAT_TIME, &pictureNs)) {
-        gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
-                                    &info.framesPerSecondNum, &info.framesPerSecondDen);
-    }
-    if (demuxed != nullptr) {
-        gst_object_unref(demuxed);
-    }
-    gst_object_unref(pad);
-}
-
-void Engine::Impl::Prepare(const QString& path) {
-    EnsureInitialised();
-    Build(path);
-    // The bus is heard from the start, so no message falls between preroll and play.
-    gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, this, nullptr);
-    Preroll();
-    ReadInfo(info);
-    CheckStreams(info);
-}
-
-void Engine::Impl::Work(const QString& path) {
-    try {
-        Prepare(path);
-    } catch (const Abandoned&) {
-        return; // the engine is gone; its teardown stops the pipeline
-    } catch (const RefusedStreams& refused) {
-        const QString message = QString::fromUtf8(refused.what());
-        TellOwner([&](Engine* engine) { emit engine->PrepareFailed(message); });
-        return;
-    } catch (const std::exception& error) {
-        const QString message = FailureText(QString::fromUtf8(error.what()));
-        TellOwner([&](Engine* engine) { emit engine->PrepareFailed(message); });
-        return;
-    }
-    {
-        // What preroll left behind (its end, later state messages) is of no use to the
-        // requests; an end or an error after it still counts.
-        std::lock_guard lock(mutex);
-        preparing.store(false);
-        std::erase_if(messages, [](GstMessage* message) {
-            const GstMessageType type = GST_MESSAGE_TYPE(message);
-            if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
-                return false;
-            }
-            gst_message_unref(message);
-            return true;
-        });
-    }
-    TellOwner([](Engine* engine) { emit engine->Prepared(); });
-    Run();
 }
 
 Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {

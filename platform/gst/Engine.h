@@ -3,6 +3,8 @@
 // (filesrc ! decodebin, video to an appsink as BGRx, sound to the audio output), a worker
 // thread that carries out seeks and state changes, and the hand-off of decoded frames.
 // This header shows no GStreamer type, so the facade stays free of it.
+// An Engine is made, called and destroyed on the GUI thread; its signals are emitted on its
+// own threads (EngineImpl.h has the map of which thread touches what).
 #include "platform/StallWatch.h"
 
 #include <QImage>

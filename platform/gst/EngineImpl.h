@@ -1,6 +1,38 @@
 #pragma once
-// The engine's inner state, shared by its set-up (Engine.cpp) and its worker thread
-// (EngineWorker.cpp).
+// The engine's inner state, shared by its face and frame hand-off (Engine.cpp), its set-up
+// (EnginePrepare.cpp), its worker thread (EngineWorker.cpp), its streams (EngineStreams.cpp,
+// EngineStreamChecks.cpp) and its frame cache (EngineCache.cpp).
+//
+// Threads
+//
+//   GUI        The thread that makes the Engine, calls it and destroys it (TMediaPlayer's).
+//              An open makes the engine and then runs a nested QEventLoop until Prepared or
+//              PrepareFailed arrives; meanwhile the GUI thread only reads PrepareProgress, and
+//              it may destroy the engine before it is prepared (a cancelled or superseded
+//              open). The other calls come once Prepared has arrived.
+//   worker     `worker`, started by the Engine's constructor: builds the pipeline, prerolls
+//              it and reads what the file holds (Work, Prepare), then carries out the
+//              requests and the bus's end and error messages (Run).
+//   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
+//              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
+//              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
+//              autoplug-select) and the demuxers' pad-added; GStreamer's pool threads, which
+//              finish asynchronous state changes, only post bus messages. The bus's sync
+//              handler runs on whichever thread posts the message: a streaming or pool
+//              thread, the worker inside its own state changes and seeks, or the teardown
+//              thread inside the change to NULL.
+//   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
+//
+// The invariant: from the Engine's construction on, only the worker changes the pipeline's
+// state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
+// seek is the worker's (Preroll, Apply, Seek, Handle). The streaming threads add the chains
+// they link to the pipeline and bring just those elements to its state
+// (gst_element_sync_state_with_parent); the GUI thread only asks the position. The one state
+// change elsewhere is TearDown's change to NULL, made after it has joined the worker.
+//
+// The signals leave through TellOwner, on the worker or a streaming thread and never on the
+// GUI thread, so an automatic connection to a receiver on the GUI thread is always a queued
+// one.
 #include "platform/gst/Engine.h"
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
@@ -21,89 +53,135 @@ namespace reelvane::gst {
 
 struct Engine::Impl {
 
+    // Set by the GUI thread, in the Engine's constructor and destructor.
+
     // The engine the signals go out through; nullptr once it is gone and this waits for its
-    // teardown.
+    // teardown. Set by the constructor before the worker starts and cleared by the destructor
+    // (GUI); read by TellOwner on the worker and the streaming threads. A signal is emitted
+    // under the lock, so none leaves once the destructor has cleared it.
     std::mutex ownerMutex;
     Engine* owner = nullptr;
+    // The teardowns handed over before this engine was made. A pipeline closed just before
+    // may still be stopping; only an audio output can hold a device the next one needs, so
+    // only the audio output waits for them (EngineStreams.cpp), and a file without sound
+    // prerolls at once. Set by the constructor (GUI) before the worker starts; read on the
+    // streaming thread that links the sound.
+    std::uint64_t teardownMark = 0;
+    // Started by the constructor (GUI), joined by TearDown (teardown).
+    std::thread worker;
+
+    // Made by the worker (Build) before the pipeline leaves NULL, and never replaced. The
+    // pipeline's state is the worker's to change; the streaming threads add the chains they
+    // link to it, the bus handler compares message sources with it, the GUI thread asks its
+    // position (QueryPositionNs), and TearDown stops and releases it.
     GstElement* pipeline = nullptr;
-    GstElement* source = nullptr;
-    GstBus* bus = nullptr;
+    GstElement* source = nullptr; // worker only
+    GstBus* bus = nullptr;        // worker (Build, Prepare), then TearDown
     // The video branch, made and linked with the pipeline and held here; it joins the
     // pipeline when the first video stream appears (a branch without a stream would keep the
-    // pipeline from prerolling).
+    // pipeline from prerolling). Made by the worker, added and linked by LinkPicture on a
+    // streaming thread, released by TearDown.
     GstElement* videoConvert = nullptr;
     GstElement* videoSink = nullptr;
+
+    // Guards the choice of picture: decodebin's pad-added and no-more-pads come on streaming
+    // threads (a queue's or the demuxer's), and the worker reads `appsink` after preroll
+    // (ReadInfo, CheckStreams).
     std::mutex elementsMutex;
     GstElement* appsink = nullptr; // videoSink once a video stream feeds it
     // Decoded pictures decodebin offers, held until it has offered all of them so the one
-    // shown is a moving picture rather than a still or a poster track before it.
+    // shown is a moving picture rather than a still or a poster track before it. Streaming
+    // threads only.
     std::vector<GstPad*> offeredPictures;
     bool allPadsOffered = false;
-    std::atomic<std::uint64_t> flushEpoch{0};
 
     // What the streaming threads learn about the streams while the file is prepared; read by
-    // CheckStreams once it is.
+    // CheckStreams and FailureText on the worker once it is.
     struct UndecodedStream {
         bool picture = false; // a video (or image) stream, else sound or other
         bool sound = false;
         QString codec; // in words: "fourcc 'VP90'", "WAVE format 0x7A7A", "H.264"
     };
     std::mutex streamsMutex;
-    std::vector<UndecodedStream> undecoded;
-    int demuxedPictures = 0; // video streams the demuxers found, decodable or not
+    std::vector<UndecodedStream> undecoded; // decodebin's unknown-type (streaming)
+    // The demuxers' pad-added (streaming): video streams found, decodable or not.
+    int demuxedPictures = 0;
     bool pictureWithoutPalette = false;
-    QString lastWarning; // the engine's latest warning, for the log of a failed play
+    // The engine's latest warning, for the log of a failed play: written by the bus handler
+    // on the thread that posts the warning, read by LastWarning (GUI).
+    QString lastWarning;
+
     // What has come through: pictures decoded, until when (stream time, -1: unknown) the
     // latest picture or gap lasts, whether the picture track has ended since the latest
     // flushing seek, and the sound buffers that reached the output.
+    // A flush at the appsink counts in flushEpoch and resets pictureEnded and pictureDueNs,
+    // on the thread that sends the flushing seek (the worker). Deliver (streaming) stamps
+    // each frame with flushEpoch; the worker sends it with RequestApplied and on kept frames.
+    std::atomic<std::uint64_t> flushEpoch{0};
+    // Deliver (streaming); read by CheckStreams (worker) and Progress (GUI).
     std::atomic<std::uint64_t> pictures{0};
+    // Deliver and a gap event (streaming); read by Progress (GUI).
     std::atomic<std::int64_t> pictureDueNs{-1};
+    // Set at the picture's EOS (streaming); read by CheckStreams (worker).
     std::atomic<bool> pictureEnded{false};
+    // The probe on decodebin's sound pad (streaming); read by Progress (GUI).
     std::atomic<std::uint64_t> soundBuffers{0};
-    // Written by the worker while it prepares; read by the engine once Prepared is out.
+
+    // Written by the worker while it prepares; read-only from Prepared on, by the engine
+    // (Info, GUI) and the worker (KeepsFrames). The queued Prepared signal orders the two.
     MediaInfo info;
     // Until preroll ends the bus's preroll messages go to the worker too, and the source
-    // counts how far into the file it has been read.
+    // counts how far into the file it has been read. `preparing` is cleared by the worker
+    // and read by the bus handler and the source probe; `readEnd` is written by the source
+    // probe on the thread reading the file (typefind's, then the demuxer's) and `fileSize`
+    // by the worker; PrepareProgress reads both on the GUI thread during the open.
     std::atomic<bool> preparing{true};
     std::atomic<std::int64_t> readEnd{0};
     std::atomic<std::int64_t> fileSize{0};
 
+    // Handed in by Hand: from the appsink callbacks (streaming) or a kept frame (worker);
+    // taken by TakeFrame (GUI).
     std::mutex frameMutex;
     std::optional<Frame> frame;
     bool frameAnnounced = false;
     // A kept frame is on show: the pipeline's frames stay out of sight until its next flush
-    // or run.
+    // or run. Set by ShowKept and cleared by Apply (worker) and by the flush probe, which
+    // runs on the thread that sends the flushing seek (the worker).
     bool showingKept = false;
 
     // The decoded frames plain seeks went through (EngineCache.cpp). While `keeping`, the
     // probe on the decoded pictures keeps each one, and drops those that end before the
-    // seek's target instead of having them converted.
+    // seek's target instead of having them converted. The worker starts and stops the
+    // keeping and looks frames up; the probe adds them, on the streaming thread that drives
+    // the picture decoder.
     std::mutex cacheMutex;
     static constexpr std::size_t kKeptBytesCap = 256u << 20;
     FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap};
     bool keeping = false;
     std::int64_t keepTargetNs = 0;
-    BgrxConverter converter; // worker thread only
 
-    // Worker state, guarded by mutex.
+    // The requests and the bus's messages for the worker, guarded by mutex. The worker alone
+    // waits on `wake`; Request (GUI), the bus handler and TearDown wake it.
     std::mutex mutex;
     std::condition_variable wake;
-    bool quit = false;
+    bool quit = false; // set by TearDown (teardown)
+    // Pushed by the bus handler on the posting thread, taken by the worker, and what is left
+    // released by TearDown once the worker is joined and the handler removed.
     std::deque<GstMessage*> messages;
+    // Written by Request (GUI), carried out by the worker.
     std::uint64_t requestId = 0;
-    std::uint64_t appliedId = 0;
     std::optional<SeekRequest> pendingSeek;
     bool playing = false;
-    std::thread worker;
-    // The teardowns handed over before this engine was made. A pipeline closed just before
-    // may still be stopping; only an audio output can hold a device the next one needs, so
-    // only the audio output waits for them (EngineStreams.cpp), and a file without sound
-    // prerolls at once.
-    std::uint64_t teardownMark = 0;
+    std::uint64_t appliedId = 0; // the worker's, compared with requestId under the lock
 
-    // Worker thread only: the play whose end is awaited.
+    // The worker thread's alone.
+
+    BgrxConverter converter; // kept frames to BGRx (ShowKept)
+    // The play whose end is awaited.
     guint32 playSeqnum = GST_SEQNUM_INVALID;
     std::uint64_t playId = 0;
+
+    // Run by the worker.
 
     // The worker's whole life: prepare the file, tell the engine, then carry out requests.
     void Work(const QString& path);
@@ -113,21 +191,11 @@ struct Engine::Impl {
     // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
     void WatchStreams(GstElement* decodebin);
     // After preroll: refuses a file whose picture cannot be shown and notes a sound that
-    // cannot be played. Throws std::runtime_error with the reason.
+    // cannot be played. Throws std::runtime_error with the reason (EngineStreamChecks.cpp).
     void CheckStreams(MediaInfo& info);
     // The reason for a failed open: the engine's own text, led by what is known of the
     // stream that could not be decoded.
     QString FailureText(const QString& engineText);
-    void LinkPicture(GstPad* pad);
-    // Stops the worker and the pipeline and releases them; runs after the engine is gone.
-    void TearDown();
-    // Calls `tell` with the engine unless it is gone.
-    template <typename Tell> void TellOwner(Tell tell) {
-        std::lock_guard lock(ownerMutex);
-        if (owner != nullptr) {
-            tell(owner);
-        }
-    }
     // Sets the pipeline paused and waits for its preroll; throws the engine's message on
     // failure and Abandoned when the engine goes first.
     void Preroll();
@@ -136,29 +204,65 @@ struct Engine::Impl {
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
     void Seek(const SeekRequest& seek);
     void Handle(GstMessage* message);
-    void Deliver(GstSample* sample);
-    // Makes `frame` the newest one not yet taken; a pipeline's frame only while no kept frame
-    // is on show.
-    void Hand(Frame frame, bool fromPipeline);
-
     // A plain seek forward on a picture with a frame rate keeps the frames it decodes.
     bool KeepsFrames(const SeekRequest& seek) const;
     void StartKeeping(std::int64_t targetNs);
     void StopKeeping();
     // Shows the kept frame on show at `ns`; false when none is kept.
     bool ShowKept(std::int64_t ns);
+    // Also run by the flush probe, on the thread that sends the flushing seek (the worker).
     void ShowPipelineFrames();
 
+    // Run on the streaming threads, or on those and the worker.
+
+    // Makes the frame on offer of an appsink callback's sample (streaming).
+    void Deliver(GstSample* sample);
+    // Makes `frame` the newest one not yet taken; a pipeline's frame only while no kept frame
+    // is on show. From Deliver (streaming) or ShowKept (worker).
+    void Hand(Frame frame, bool fromPipeline);
+    // Links the picture to the video branch; on the thread of pad-added or no-more-pads
+    // (streaming), with elementsMutex held.
+    void LinkPicture(GstPad* pad);
+    // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
+    // never the GUI thread: the engine's signals reach the GUI thread queued.
+    template <typename Tell> void TellOwner(Tell tell) {
+        std::lock_guard lock(ownerMutex);
+        if (owner != nullptr) {
+            tell(owner);
+        }
+    }
+
+    // Run by the teardown thread.
+
+    // Stops the worker and the pipeline and releases them; runs after the engine is gone.
+    void TearDown();
+
+    // GStreamer's callbacks.
+
+    // Buffer probe on filesrc's src pad: the thread that reads the file (typefind's streaming
+    // task, then the demuxer's).
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
+    // decodebin's pad-added and no-more-pads: the streaming thread that completes its streams
+    // (a queue's, or the demuxer's).
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement*, gpointer self);
+    // decodebin's unknown-type: the thread that met the stream (typefind's or the demuxer's).
     static void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer self);
+    // decodebin's deep-element-added: the streaming thread whose stream made decodebin plug
+    // the element (typefind's, a demuxer's or a queue's).
     static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self);
+    // A demuxer's pad-added: the demuxer's streaming thread.
     static void OnDemuxedPad(GstElement*, GstPad* pad, gpointer self);
+    // The appsink's callbacks: the streaming thread that feeds it (a queue of decodebin's,
+    // which drives the picture decoder and videoconvert).
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
+    // Event probe on the appsink's sink pad: flushes on the thread that sends the flushing
+    // seek (the worker); EOS, gaps and the other serialized events on the streaming thread.
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
+    // Buffer probe on videoconvert's sink pad: the streaming thread that drives the decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };
 
@@ -168,13 +272,20 @@ struct RefusedStreams : std::runtime_error {
 };
 
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
-// new reference), or nullptr.
+// new reference), or nullptr. Worker (ReadInfo).
 GstPad* DemuxerPadFeeding(GstPad* sinkPad);
+
+// The caps of a stream's pad: its current caps, else what it can give (a new reference).
+// Whether a stream of caps named `media` is a picture (video or image). Both on the streaming
+// threads of decodebin's and the demuxers' pad-added.
+GstCaps* PadCaps(GstPad* pad);
+bool IsPicture(const gchar* media);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};
 
-// The engine's message for an error or a warning message of the bus.
+// The engine's message for an error or a warning message of the bus: the worker's errors,
+// the bus handler's warnings.
 QString ErrorText(GstMessage* message);
 QString WarningText(GstMessage* message);
 

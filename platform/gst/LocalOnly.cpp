@@ -15,30 +15,27 @@ namespace {
 // headers).
 enum AutoplugSelectResult { kAutoplugTry = 0, kAutoplugExpose = 1, kAutoplugSkip = 2 };
 
-bool KlassIsForbidden(const char* klass, const char* name) {
+// The one rule of what this process may not plug: anything that reaches a network or adaptive
+// stream, and every source but filesrc (our own pipelines create filesrc themselves; any other
+// source is a way out).
+bool IsForbidden(GstElementFactory* factory) {
+    const char* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
     if (klass == nullptr) {
         return false;
     }
     if (std::strstr(klass, "Network") != nullptr || std::strstr(klass, "Adaptive") != nullptr) {
         return true;
     }
-    // Our own pipelines create filesrc themselves; every other source is a way out.
+    const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
     return std::strstr(klass, "Source") != nullptr && std::strcmp(name, "filesrc") != 0;
 }
 
+// Runs on the thread that is typing the stream: a streaming thread of decodebin.
 int OnAutoplugSelect(GstElement*, GstPad*, GstCaps*, GstElementFactory* factory, gpointer) {
-    return IsForbiddenFactory(factory) ? kAutoplugSkip : kAutoplugTry;
+    return IsForbidden(factory) ? kAutoplugSkip : kAutoplugTry;
 }
 
 } // namespace
-
-bool IsForbiddenFactory(GstElementFactory* factory) {
-    const char* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
-    // decodebin works on the stream filesrc gives it; it never needs a source of its own.
-    return klass != nullptr &&
-           (std::strstr(klass, "Source") != nullptr || std::strstr(klass, "Network") != nullptr ||
-            std::strstr(klass, "Adaptive") != nullptr);
-}
 
 void EnsureInitialised() {
     static std::once_flag once;
@@ -48,10 +45,7 @@ void EnsureInitialised() {
         GList* features = gst_registry_get_feature_list(registry, GST_TYPE_ELEMENT_FACTORY);
         for (GList* item = features; item != nullptr; item = item->next) {
             auto* factory = GST_ELEMENT_FACTORY(item->data);
-            const char* klass =
-                gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
-            const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
-            if (KlassIsForbidden(klass, name)) {
+            if (IsForbidden(factory)) {
                 gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(factory));
             }
         }
@@ -62,6 +56,8 @@ void EnsureInitialised() {
 }
 
 void GuardDecodebin(GstElement* decodebin) {
+    // On the streaming thread that met the stream decodebin plugs for (typefind's, a
+    // demuxer's or a queue's).
     g_signal_connect(decodebin, "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
 }
 

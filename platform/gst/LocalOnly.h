@@ -10,10 +10,8 @@ namespace reelvane::gst {
 // program's own stream namer (StreamNames.h).
 void EnsureInitialised();
 
-// True for factories decodebin must never plug: klass Source, Network or Adaptive.
-bool IsForbiddenFactory(GstElementFactory* factory);
-
-// Connects decodebin's autoplug-select so that forbidden factories are skipped.
+// Connects decodebin's autoplug-select so that it skips the same factories the registry no
+// longer holds (a second guard, should an element be registered after start-up).
 void GuardDecodebin(GstElement* decodebin);
 
 } // namespace reelvane::gst

@@ -123,8 +123,9 @@ TEST_F(BrowserPlayTest, PlayNextAndPreviousWalkOverANameThatIsNotUtf8) {
     TFormLauncher& launcher = MakeForm();
     launcher.ButtonWindow->setChecked(true);
     ASSERT_EQ(launcher.ListBoxVideos->Item(2), name);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         Click(launcher.ButtonPlayNext);
+    }
     EXPECT_EQ(PathToBytes(launcher.MediaPlayer1->FileName()), PathToBytes(path));
     EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
     Click(launcher.ButtonPlayNext);

@@ -51,8 +51,9 @@ protected:
     }
     QStringList FileItems() const {
         QStringList items;
-        for (int i = 0; i < files.Count(); ++i)
+        for (int i = 0; i < files.Count(); ++i) {
             items.append(files.Item(i));
+        }
         return items;
     }
 

@@ -17,8 +17,9 @@ QRect RowRect(const TFileListBox& list, int row) {
 
 QStringList Items(const TFileListBox& list) {
     QStringList items;
-    for (int i = 0; i < list.Count(); ++i)
+    for (int i = 0; i < list.Count(); ++i) {
         items.append(list.Item(i));
+    }
     return items;
 }
 
@@ -235,8 +236,9 @@ TEST(FileListBoxNames, NamesThatAreNotUtf8ShowReadablyAndKeepTheirBytes) {
     list.show();
 
     QStringList shown;
-    for (int row = 0; row < list.Count(); ++row)
+    for (int row = 0; row < list.Count(); ++row) {
         shown.append(list.model()->index(row, 0).data().toString());
+    }
     EXPECT_EQ(shown, QStringList({"cafe.avi", QString::fromUtf8("café.avi"),
                                   QString::fromUtf8("été.mov")}));
     EXPECT_EQ(PathToBytes(list.Item(1)), QByteArray("caf\xE9.avi"));

@@ -102,8 +102,9 @@ TEST(FolderScan, FolderThatCannotBeReadListsNothing) {
     const TNameList files = ListMatchingFiles(locked, TFileMask("*.avi"));
     const TNameList folders = ListSubdirectories(locked);
     chmod(QFile::encodeName(locked).constData(), 0700);
-    if (!permissionsBite)
+    if (!permissionsBite) {
         GTEST_SKIP() << "running as root: permissions do not keep the folder closed";
+    }
     EXPECT_TRUE(files.IsEmpty());
     EXPECT_TRUE(folders.IsEmpty());
 }

@@ -25,8 +25,9 @@ QStringList ReferenceOrder(QStringList names, const QLocale& locale) {
 
 TNameList ListOf(const QStringList& names) {
     TNameList list;
-    for (const QString& name : names)
+    for (const QString& name : names) {
         list.Append(PathToBytes(name));
+    }
     return list;
 }
 
@@ -50,8 +51,9 @@ QStringList ManyNames(int count, bool withAccents) {
     for (int i = 0; i < count; ++i) {
         QString name = QString::fromLatin1(stems[i % std::size(stems)]) +
                        QString::number((i * 7919) % 1009) + (i % 3 ? ".avi" : ".MOV");
-        if (withAccents && i % 50 == 0)
+        if (withAccents && i % 50 == 0) {
             name = (i % 100 ? Latin1("\xE9t\xE9") : QStringLiteral("Été")) + name;
+        }
         names.append(name);
     }
     return names;

@@ -60,8 +60,9 @@ TEST(Volumes, ParsesMountTables) {
         {"", {{"/", "/"}}},
         {"garbage\n1 2 3\n", {{"/", "/"}}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ParseMountInfo(QString::fromUtf8(c.text), labels), c.expected) << c.text;
+    }
 }
 
 TEST(Volumes, VolumeOfTakesTheLongestMountPointAtAFolderBoundary) {
@@ -80,8 +81,9 @@ TEST(Volumes, VolumeOfTakesTheLongestMountPointAtAFolderBoundary) {
         {"/homeless", 0},
         {"relative/path", -1},
     };
-    for (const auto& [path, expected] : cases)
+    for (const auto& [path, expected] : cases) {
         EXPECT_EQ(VolumeOf(QString::fromUtf8(path), volumes), expected) << path;
+    }
     EXPECT_EQ(VolumeOf("/mnt/usb/x", {{"/mnt/usb", "usb"}}), 0);
     EXPECT_EQ(VolumeOf("/etc", {{"/mnt/usb", "usb"}}), -1);
 }

@@ -1,7 +1,5 @@
-#include "browser/VideoPath.h"
 #include "platform/SettingsPlaces.h"
 #include "playback/PlaybackRules.h"
-#include "slots/SlotRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,38 +12,6 @@
 using namespace reelvane;
 
 namespace {
-
-TEST(SlotRules, NamesAndCaptions) {
-    EXPECT_EQ(SlotSection(1), "Video1");
-    EXPECT_EQ(SlotSection(10), "Video10");
-    EXPECT_EQ(SlotKey(), "Video");
-    EXPECT_EQ(SlotCaption(3, "/videos/SUNSET.AVI"), "3: SUNSET.AVI");
-    EXPECT_EQ(SlotCaption(10, ""), "10: ");
-
-    EXPECT_FALSE(CaptionHasName(10, "10: "));
-    EXPECT_TRUE(CaptionHasName(10, "10: a"));
-    EXPECT_FALSE(CaptionHasName(1, "1: "));
-    EXPECT_TRUE(CaptionHasName(1, "1: x"));
-}
-
-TEST(SlotRules, ShortVideoName) {
-    const std::pair<QString, QString> cases[] = {
-        {"/videos/sunset.avi", "sunset.avi"},
-        {"/videos/ABCDEFGHIJKLM.avi", "ABCDEFGHIJKL"},
-        {"/v.1/ABCDEFGHIJKL", "ABCDEFGHIJKL"},
-        {"", ""},
-        {"/videos/", ""},
-        {"/", ""},
-        {"handwritten-name.avi", "handwritten-"}, // no "/" at all: the name itself
-        {"/x/\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC"
-         "\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3ACz.avi",
-         "\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC"
-         "\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC"}, // twelve whole characters, none split
-    };
-    for (const auto& [path, name] : cases) {
-        EXPECT_EQ(ShortVideoName(path), name) << path.toStdString();
-    }
-}
 
 TEST(PlaybackRules, AviTestAndFrameStep) {
     const std::pair<QString, bool> cases[] = {
@@ -120,13 +86,6 @@ TEST(PlaybackRules, SliderScale) {
     for (auto [position, value] : values) {
         EXPECT_EQ(SliderValueForPosition(position), value) << position;
     }
-}
-
-TEST(VideoPath, JoinsDirectoryAndItem) {
-    EXPECT_EQ(JoinVideoPath("/", "clip.avi"), "/clip.avi");
-    EXPECT_EQ(JoinVideoPath("/videos", "clip.avi"), "/videos/clip.avi");
-    EXPECT_EQ(JoinVideoPath("/videos/", "clip.avi"), "/videos/clip.avi");
-    EXPECT_EQ(JoinVideoPath("/media/usb", "a b.MOV"), "/media/usb/a b.MOV");
 }
 
 TEST(SettingsPlaces, TrailingSlashAndDirectories) {

@@ -20,6 +20,8 @@ struct ControlRow {
     bool enabled;
 };
 
+// Written apart from shell/RvdeckLayout.cpp on purpose: two independent statements of the
+// window's layout, so that a change to either one is caught by the other.
 const ControlRow kControls[] = {
     {"Panel2", "Client", {0, 0, 129, 434}, nullptr, nullptr, true},
     {"Label12",

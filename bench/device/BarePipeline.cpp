@@ -1,4 +1,4 @@
-#include "platform/gst/BarePipeline.h"
+#include "bench/device/BarePipeline.h"
 
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
@@ -65,13 +65,16 @@ BarePipeline::BarePipeline(const QString& path, FrameHandler onFrame, int decode
     GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(impl_->sink, "caps", bgrx, nullptr);
     gst_caps_unref(bgrx);
+    // On the streaming thread that feeds the appsink.
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = &Impl::OnNewPreroll;
     callbacks.new_sample = &Impl::OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(impl_->sink), &callbacks, impl_.get(), nullptr);
     g_object_set(source, "location", path.toUtf8().constData(), nullptr);
+    // On the streaming thread that completes decodebin's streams.
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), impl_.get());
     if (decoderThreads >= 0) {
+        // On the streaming thread whose stream made decodebin plug the element.
         g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded),
                          GINT_TO_POINTER(decoderThreads));
     }
