@@ -108,6 +108,12 @@ void TMediaPlayer::Open() {
         // device's own commands and opens among them (see the header).
         QEventLoop loop;
         pending->loop = &loop;
+        // An open started from a posted event (a queued call, a zero timer) runs while Qt is
+        // delivering the posted events; events queued behind that one, a repaint among them,
+        // would then wait in this loop until something else is posted, which may be only when
+        // the engine answers. Posting one call wakes the loop to deliver them at once.
+        QMetaObject::invokeMethod(
+            &loop, [] {}, Qt::QueuedConnection);
         loop.exec();
         pending->loop = nullptr;
     }
