@@ -1,6 +1,7 @@
 #pragma once
-// What the engine's benchmarks share: medians, waiting for the device's picture, and the line
-// that prints a figure beside its baseline and says whether its target is met.
+// What the engine's benchmarks share: medians, taking turns with a baseline, waiting for the
+// device's picture, and the line that prints a figure beside its baseline and says whether its
+// target is met.
 #include "platform/MediaPlayer.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,18 @@ inline bool Await(const std::function<bool()>& done, int timeoutMs = 20000) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return met;
+}
+
+// Runs `a` and `b` one after the other, `a` first on even turns and `b` first on odd ones, so
+// neither side always runs on the state the other left behind.
+inline void InTurn(int turn, const std::function<void()>& a, const std::function<void()>& b) {
+    if (turn % 2 == 0) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
 }
 
 // Times from Start() to the device painting a frame at a position (any, when -1).

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace reelvane::profile {
 namespace {
@@ -28,19 +29,6 @@ std::optional<QString> FromUtf16(QByteArrayView units, bool bigEndian) {
         }
     }
     return text;
-}
-
-QByteArray ToUtf16(const QString& text, bool bigEndian) {
-    QByteArray bytes;
-    bytes.reserve(2 + text.size() * 2);
-    bytes.append(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        const char high = char(unit >> 8);
-        const char low = char(unit & 0xFF);
-        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
-    }
-    return bytes;
 }
 
 QString NulProblem(const QByteArray& text, qsizetype at) {
@@ -82,7 +70,10 @@ std::optional<QByteArray> EncodeText(const Text& text) {
     if (fromUtf8.hasError() || unicode.toUtf8() != text.text) {
         return std::nullopt; // bytes that are not UTF-8 have no UTF-16 form
     }
-    return ToUtf16(unicode, text.encoding == Encoding::Utf16BigEndian);
+    QStringEncoder toUtf16(text.encoding == Encoding::Utf16BigEndian ? QStringEncoder::Utf16BE
+                                                                     : QStringEncoder::Utf16LE,
+                           QStringEncoder::Flag::WriteBom);
+    return QByteArray(toUtf16(unicode));
 }
 
 QString TooLargeProblem(qint64 size) {

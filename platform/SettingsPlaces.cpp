@@ -46,7 +46,7 @@ std::unique_ptr<char[]> AllocateFromHeap(std::size_t size) {
 
 std::optional<QString> GetWindowsDir(BufferAllocator allocate) {
     // The directory name is built in a working buffer; without one start-up cannot go on.
-    const std::unique_ptr<char[]> buffer = allocate(200);
+    const std::unique_ptr<char[]> buffer = (allocate ? allocate : &AllocateFromHeap)(200);
     if (!buffer) {
         return std::nullopt;
     }

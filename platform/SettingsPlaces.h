@@ -22,7 +22,7 @@ using BufferAllocator = std::unique_ptr<char[]> (*)(std::size_t size);
 std::unique_ptr<char[]> AllocateFromHeap(std::size_t size);
 
 // The directory that holds WIN.INI, with a trailing "/": UserSettingsDir(). nullopt when the
-// heap cannot supply the working buffer.
+// heap cannot supply the working buffer. A null allocator means AllocateFromHeap.
 std::optional<QString> GetWindowsDir(BufferAllocator allocate = &AllocateFromHeap);
 
 // `dir` with a trailing "/"; an empty name becomes "/", one already ending in "/" is kept.

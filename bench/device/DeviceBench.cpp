@@ -12,6 +12,7 @@
 //    from the GUI thread; the prerolled sample mapped to a QImage on the streaming thread,
 //    posted to the GUI thread and painted by a plain widget.
 #include "bench/BareView.h"
+#include "bench/BenchTools.h"
 #include "bench/device/BarePipeline.h"
 #include "platform/MediaPlayer.h"
 #include "platform/gst/Teardown.h"
@@ -216,17 +217,6 @@ private:
     std::unique_ptr<BarePipeline> bare_;
 };
 
-// Runs `a` and `b` in turn, the first one alternating with `i`.
-void Pair(int i, const std::function<void()>& a, const std::function<void()>& b) {
-    if (i % 2 == 0) {
-        a();
-        b();
-    } else {
-        b();
-        a();
-    }
-}
-
 void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int repetitions,
              Figures& open, Figures& seek, Figures& step, Blocking& blocking) {
     Bench bench(clip, deviceDisplay, bareDisplay);
@@ -234,7 +224,7 @@ void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int
     bench.DeviceOpen(ignored); // warm-up: decoder libraries loaded, first-use caches filled
     bench.BareOpen();
     for (int i = 0; i < std::max(repetitions, kMinOpens); ++i) {
-        Pair(
+        reelvane::bench::InTurn(
             i, [&] { open.device.push_back(bench.DeviceOpen(blocking)); },
             [&] { open.bare.push_back(bench.BareOpen()); });
     }
@@ -249,12 +239,12 @@ void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int
                                                       StepFrames(clip).size());
     for (int i = 0; i < rounds; ++i) {
         for (int frame : SeekFrames(clip)) {
-            Pair(
+            reelvane::bench::InTurn(
                 i, [&] { seek.device.push_back(bench.DeviceSeek(frame, &blocking)); },
                 [&] { seek.bare.push_back(bench.BareSeek(frame)); });
         }
         for (int frame : StepFrames(clip)) {
-            Pair(
+            reelvane::bench::InTurn(
                 i,
                 [&] {
                     bench.DeviceSeek(frame, nullptr);

@@ -5,21 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
 namespace reelvane::bench {
-
-void Fail(const char* what) {
-    std::fprintf(stderr, "responsiveness_bench: %s\n", what);
-    std::exit(1);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 bool RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;

@@ -1,6 +1,8 @@
 #pragma once
 // The responsiveness benchmark's outside tools: gst-launch-1.0 and ffmpeg timed on the same
 // file as the window, and the large AVI file made with ffmpeg.
+#include "bench/BenchTools.h" // Fail, Median
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -8,11 +10,6 @@
 #include <vector>
 
 namespace reelvane::bench {
-
-// Ends the benchmark with `what` on stderr.
-[[noreturn]] void Fail(const char* what);
-
-double Median(std::vector<double> values);
 
 // Runs `program` to its end (two minutes at most); true when it exited with 0.
 bool RunTool(const QString& program, const QStringList& arguments);

@@ -59,9 +59,9 @@ struct Side {
 };
 
 // Runs `step` on both sides, the first alternating with `turn`.
-void InTurn(int turn, Side& a, Side& b, const std::function<void(Side&)>& step) {
-    step(turn % 2 == 0 ? a : b);
-    step(turn % 2 == 0 ? b : a);
+void OnBothSides(int turn, Side& a, Side& b, const std::function<void(Side&)>& step) {
+    InTurn(
+        turn, [&] { step(a); }, [&] { step(b); });
 }
 
 } // namespace
@@ -81,27 +81,27 @@ int main(int argc, char** argv) {
     for (int round = -1; round < rounds; ++round) { // a round to warm up
         const bool counted = round >= 0;
         int turn = round + 1;
-        InTurn(turn++, sound, mute, [&](Side& side) {
+        OnBothSides(turn++, sound, mute, [&](Side& side) {
             const double ms = side.Open();
             if (counted) {
                 side.open.push_back(ms);
             }
         });
         for (int frame : kSeekFrames) {
-            InTurn(turn++, sound, mute, [&](Side& side) {
+            OnBothSides(turn++, sound, mute, [&](Side& side) {
                 const double ms = side.Seek(frame);
                 if (counted) {
                     side.seek.push_back(ms);
                 }
             });
         }
-        InTurn(turn++, sound, mute, [&](Side& side) {
+        OnBothSides(turn++, sound, mute, [&](Side& side) {
             const double ms = side.Play();
             if (counted) {
                 side.play.push_back(ms);
             }
         });
-        InTurn(turn, sound, mute, [](Side& side) { side.Close(); });
+        OnBothSides(turn, sound, mute, [](Side& side) { side.Close(); });
     }
     std::printf("sound_bench: h264-aac.mov (568x320 H.264, AAC stereo) beside h264-mute.mov (the "
                 "same without sound), %d rounds, medians of %zu opens, %zu seeks\n",

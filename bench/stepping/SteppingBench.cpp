@@ -99,13 +99,7 @@ int main(int argc, char** argv) {
                 bareSeek(keyframe);
                 exact.push_back(bareSeek(keyframe - 1));
             };
-            if (round % 2 == 0) {
-                device();
-                baseline();
-            } else {
-                baseline();
-                device();
-            }
+            InTurn(round, device, baseline);
         }
     }
 
