@@ -46,7 +46,7 @@ if [ "$bench" = "--bench" ]; then
     -i "color=black:size=160x120:rate=25:duration=10,format=rgb24,$pattern,scale=568:320:flags=neighbor" \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=10" -ac 2 \
     -c:v libx264 -preset medium -crf 21 -g 25 -pix_fmt yuv420p -c:a aac -b:a 128k
-  mk h264-mute.mov -i h264-aac.mov -map 0:v -c copy
+  made_from h264-mute.mov h264-aac.mov && mk h264-mute.mov -i h264-aac.mov -map 0:v -c copy
   exit 0
 fi
 
@@ -66,8 +66,8 @@ mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v
 
 [ -e empty.avi ] || : >empty.avi
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi
-[ -s truncated.avi ] || head -c 20000 mjpeg.avi >truncated.avi
-[ -s nodecoder.avi ] || perl -0777 -pe 's/MJPG/QZXW/g' mjpeg.avi >nodecoder.avi
+derived truncated.avi mjpeg.avi head -c 20000
+derived nodecoder.avi mjpeg.avi perl -0777 -pe 's/MJPG/QZXW/g'
 [ -s playlist.avi ] || cat >playlist.avi <<'PLAYLIST'
 #EXTM3U
 #EXT-X-VERSION:3
@@ -77,3 +77,5 @@ mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v
 http://127.0.0.1:9/segment0.ts
 #EXT-X-ENDLIST
 PLAYLIST
+# The build's stamp only once every clip is made, so that a later build tries the others again.
+all_made .clips-stamp

@@ -25,22 +25,28 @@ sound=(-f lavfi -i sine=frequency=440:sample_rate=22050:duration=1)
 # A codec that skips blocks unchanged since the previous frame, yet marks every frame a key
 # frame (ffmpeg's rpza), seeks wrongly on a still background: a little noise that
 # changes every frame leaves it no block to skip. The code cells stay clearly black or white.
-noisy=(-f lavfi -i "$(picture),noise=alls=12:allf=t")
+# Debian 12's ffmpeg 5.1.9 writes past the end of a frame buffer encoding rpza at 160x120 (and
+# aborts, "malloc_consolidate(): invalid chunk size"); at 176x144 and 192x240 it encodes cleanly
+# under valgrind, so the rpza clips use those sizes.
+noisy() { # WIDTHxHEIGHT
+  echo "$(picture "$1"),noise=alls=12:allf=t"
+}
 # In AVI, MP3 and AAC priming would shift the picture by two empty chunks: keep the picture
 # at its own time.
 avi_sound=(-avoid_negative_ts disabled)
 
 palette_avi() { # name, cram|rle8: an 8-bit palette codec ffmpeg cannot write
   [ -s "$1" ] && return 0
-  ffmpeg -loglevel error -f lavfi -i "$(picture)" -f rawvideo -pix_fmt gray - |
-    perl "$here/palette-avi.pl" "$2" 160 120 25 "$1.tmp"
-  mv "$1.tmp" "$1"
+  make_into "$1" "ffmpeg $(ffmpeg_version) into palette-avi.pl" bash -c \
+    'set -o pipefail; ffmpeg -nostdin -loglevel error -f lavfi -i "$1" -f rawvideo -pix_fmt gray - |
+       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/palette-avi.pl" "$2" "$1.tmp.avi"
 }
 patched() { # name, source, perl substitution: a copy of source with bytes replaced
-  [ -s "$1" ] && return 0
-  perl -0777 -pe "$3" "$2" >"$1.tmp"
-  cmp -s "$1.tmp" "$2" && { echo "patching $2 into $1 changed nothing" >&2; exit 1; }
-  mv "$1.tmp" "$1"
+  derived "$1" "$2" perl -0777 -pe "$3"
+  if [ -s "$1" ] && cmp -s "$1" "$2"; then
+    rm -f "$1"
+    not_made "$1" "patching $2 changed nothing: this ffmpeg writes it otherwise"
+  fi
 }
 
 # Pictures in AVI.
@@ -72,7 +78,7 @@ mk avi-raw-rgb555.avi "${video[@]}" -c:v rawvideo -pix_fmt rgb555le
 
 # Pictures in MOV.
 mk mov-cinepak.mov "${video[@]}" -c:v cinepak
-mk mov-rpza.mov "${noisy[@]}" -c:v rpza
+mk mov-rpza.mov -f lavfi -i "$(noisy 176x144)" -c:v rpza
 mk mov-qtrle-16.mov "${video[@]}" -c:v qtrle -pix_fmt rgb555be
 mk mov-qtrle-24.mov "${video[@]}" -c:v qtrle -pix_fmt rgb24
 mk mov-qtrle-32.mov "${video[@]}" -c:v qtrle -pix_fmt argb
@@ -109,8 +115,8 @@ mk avi-vp9-mp3.avi "${video[@]}" "${sound[@]}" -c:v libvpx-vp9 -b:v 1M -g 12 -c:
 patched mov-sound-ms-mp2.mov mov-sound-mp2.mov 's/\.mp2/ms\x00P/'
 # A still picture (one PNG sample for the whole length) as the first track, then the movie
 # in Apple Video with IMA sound: the shape of many early QuickTime files.
-[ -s still.png ] || ffmpeg -loglevel error -y -f lavfi -i testsrc=size=160x120 -frames:v 1 still.png
-mk mov-still-first.mov -framerate 1 -i still.png -f lavfi -i "$(picture 192x240),noise=alls=12:allf=t" \
+mk still.png -f lavfi -i testsrc=size=160x120 -frames:v 1
+made_from mov-still-first.mov still.png && mk mov-still-first.mov -framerate 1 -i still.png -f lavfi -i "$(noisy 192x240)" \
   "${sound[@]}" \
   -map 0 -map 1 -map 2 -c:v:0 png -c:v:1 rpza -c:a adpcm_ima_qt -t 1
 [ -s subtitle.srt ] || printf '1\n00:00:00,000 --> 00:00:01,000\nA caption\n' >subtitle.srt
@@ -125,7 +131,7 @@ mk avi-sound-first.avi "${sound[@]}" "${video[@]}" -map 0 -map 1 -c:a pcm_s16le 
 mk avi-audio-only.avi "${sound[@]}" -c:a pcm_s16le
 mk mov-audio-only.mov "${sound[@]}" -c:a aac
 # The index (idx1) cut off the end, and the header's has-index flag cleared.
-[ -s avi-no-index.avi ] || perl -0777 -e '
+derived avi-no-index.avi avi-sound-pcm-s16le.avi perl -0777 -e '
   local $_ = <STDIN>;
   my $index = rindex($_, "idx1");
   die "no index\n" if $index < 0;
@@ -133,20 +139,23 @@ mk mov-audio-only.mov "${sound[@]}" -c:a aac
   substr($_, 4, 4) = pack("V", length($_) - 8);
   my $flags = index($_, "avih") + 20;
   substr($_, $flags, 4) = pack("V", unpack("V", substr($_, $flags, 4)) & ~0x10);
-  print;' <avi-sound-pcm-s16le.avi >avi-no-index.avi
+  print;'
 # A sound format tag nothing knows (0x7A7A) under a good picture, and the reverse.
 patched avi-unknown-sound.avi avi-sound-pcm-s16le.avi 's/(strf.{4})\x01\x00/${1}zz/s'
 patched avi-unknown-picture.avi avi-sound-pcm-s16le.avi 's/MJPG/QZXW/g'
 # The headers of a picture and a sound stream, and not one frame.
-[ -s avi-headers-only.avi ] || head -c "$(grep -abo movi avi-sound-pcm-s16le.avi | head -1 |
-  cut -d: -f1)" avi-sound-pcm-s16le.avi >avi-headers-only.avi
+made_from avi-headers-only.avi avi-sound-pcm-s16le.avi &&
+  derived avi-headers-only.avi avi-sound-pcm-s16le.avi \
+    head -c "$(grep -abo movi avi-sound-pcm-s16le.avi | head -1 | cut -d: -f1)"
 # A play that stalls: the MP3 sound's header gives a time scale 2^20 times too large, so its
 # buffers claim hours and the play never ends after the picture's last frame.
-[ -s avi-stall.avi ] || perl -0777 -pe '
+derived avi-stall.avi avi-sound-mp3.avi perl -0777 -pe '
   my $scale = index($_, "strh", index($_, "strh") + 4) + 8 + 20;
-  substr($_, $scale, 4) = pack("V", 0x00100000);' avi-sound-mp3.avi >avi-stall.avi
+  substr($_, $scale, 4) = pack("V", 0x00100000);'
 # A play that fails half way: the sample table gives the 16th picture a size of 100 MB, past
 # the end of the file.
-[ -s mov-broken-sample.mov ] || perl -0777 -pe '
+derived mov-broken-sample.mov mov-mjpeg.mov perl -0777 -pe '
   my $sizes = index($_, "stsz");
-  substr($_, $sizes + 16 + 4 * 15, 4) = pack("N", 100000000);' mov-mjpeg.mov >mov-broken-sample.mov
+  substr($_, $sizes + 16 + 4 * 15, 4) = pack("N", 100000000);'
+# The build's stamp only once every clip is made, so that a later build tries the others again.
+all_made .matrix-stamp

@@ -39,7 +39,7 @@ void PrintTo(const MatrixRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-constexpr QSize kH263(176, 144);
+constexpr QSize kQcif(176, 144);
 constexpr QSize kDv(720, 576);
 
 const MatrixRow kRows[] = {
@@ -54,7 +54,7 @@ const MatrixRow kRows[] = {
     {"avi-msmpeg4v2.avi"},
     {"avi-msmpeg4v3.avi"},
     {"avi-divx3.avi"},
-    {"avi-h263.avi", Expect::Plays, false, kH263},
+    {"avi-h263.avi", Expect::Plays, false, kQcif},
     {"avi-h264.avi"},
     {"avi-hevc.avi"},
     {"avi-vp8.avi"},
@@ -69,7 +69,7 @@ const MatrixRow kRows[] = {
     {"avi-raw-rgb555.avi", Expect::Refused, false, {}, 0, "uncompressed RGB"},
     // Pictures in MOV.
     {"mov-cinepak.mov"},
-    {"mov-rpza.mov"},
+    {"mov-rpza.mov", Expect::Plays, false, kQcif},
     {"mov-qtrle-16.mov"},
     {"mov-qtrle-24.mov"},
     {"mov-qtrle-32.mov"},
@@ -77,7 +77,7 @@ const MatrixRow kRows[] = {
     {"mov-svq1.mov"},
     {"mov-mjpeg.mov"},
     {"mov-mpeg4.mov"},
-    {"mov-h263.mov", Expect::Plays, false, kH263},
+    {"mov-h263.mov", Expect::Plays, false, kQcif},
     {"mov-h264.mov"},
     {"mov-hevc.mov"},
     {"mov-png.mov"},
@@ -175,8 +175,10 @@ protected:
 
 TEST_P(CodecMatrix, PlaysWithItsPictureOrFailsAtOpenWithTheReason) {
     const MatrixRow row = GetParam();
+    const QString clip = QStringLiteral("matrix/") + QLatin1String(row.name);
+    REELVANE_SKIP_UNLESS_MADE(clip);
     player->SetDisplay(display.get());
-    player->SetFileName(ClipPath(QStringLiteral("matrix/") + QLatin1String(row.name)));
+    player->SetFileName(ClipPath(clip));
     presented.clear();
 
     if (row.expect == Expect::Refused) {

@@ -16,10 +16,24 @@
 namespace reelvane::test {
 
 QString ClipsDir() {
-    return QStringLiteral(REELVANE_CLIPS_DIR);
+    // The clip tools' own test points a test program at a folder of its making.
+    const QString chosen = qEnvironmentVariable("REELVANE_TEST_CLIPS_DIR");
+    return chosen.isEmpty() ? QStringLiteral(REELVANE_CLIPS_DIR) : chosen;
 }
 QString ClipPath(const QString& name) {
+    if (const std::string why = ClipNotMade(name); !why.empty()) {
+        ADD_FAILURE() << "test clip " << name.toStdString()
+                      << " could not be made on this machine: " << why;
+    }
     return QDir(ClipsDir()).filePath(name);
+}
+std::string ClipNotMade(const QString& name) {
+    QFile marker(QDir(ClipsDir()).filePath(name + QStringLiteral(".failed")));
+    if (!marker.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray why = marker.readAll().trimmed();
+    return why.isEmpty() ? std::string("no reason given") : why.toStdString();
 }
 
 namespace {

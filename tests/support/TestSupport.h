@@ -7,15 +7,25 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QWidget;
 class QMessageBox;
 
 namespace reelvane::test {
 
-// The folder of generated clips, and one clip in it.
+// The folder of generated clips, and one clip in it. A clip the generator could not make on
+// this machine fails the test that asks for it, with the tool's words.
 QString ClipsDir();
 QString ClipPath(const QString& name);
+// Why the generator could not make the clip (the tool's own words), or empty when it made it.
+std::string ClipNotMade(const QString& name);
+
+// Skips the running test, naming the tool's failure, when the clip could not be made here.
+#define REELVANE_SKIP_UNLESS_MADE(name)                                                            \
+    if (const std::string whyNotMade = ::reelvane::test::ClipNotMade(name); !whyNotMade.empty())   \
+    GTEST_SKIP() << "test clip " << QString(name).toStdString()                                    \
+                 << " could not be made here: " << whyNotMade
 
 // Answers modal dialogs that a test's action is about to open. Arm it before the blocking
 // call; it polls until a modal dialog is active and hands it to the next answer in turn.
