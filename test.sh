@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test with ctest.
+# Installs what is missing (the program's packages and the test tools), builds, and runs every
+# test with ctest.
 #   ./test.sh              the normal build and tests
 #   ./test.sh --sanitize   also a build under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./test.sh --sanitize-only   only the sanitizer build
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-./scripts/install-packages.sh
+./scripts/install-packages.sh test
 
 normal=1 sanitize=0
 for arg in "$@"; do
@@ -21,7 +22,7 @@ werror=OFF
 
 run_suite() { # build-dir, extra cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DREELVANE_WERROR=$werror -DREELVANE_TESTS=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DREELVANE_WERROR=$werror -DREELVANE_TESTS=ON -DREELVANE_BENCH=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 300
 }
