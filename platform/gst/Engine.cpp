@@ -181,7 +181,7 @@ void Engine::Impl::TearDown() {
         }
         offeredPictures.clear();
     }
-    for (GstElement* element : {videoConvert, videoSink}) {
+    for (GstElement* element : {upright, videoConvert, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
         }

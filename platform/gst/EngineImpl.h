@@ -79,8 +79,10 @@ struct Engine::Impl {
     GstBus* bus = nullptr;        // worker (Build, Prepare), then TearDown
     // The video branch, made and linked with the pipeline and held here; it joins the
     // pipeline when the first video stream appears (a branch without a stream would keep the
-    // pipeline from prerolling). Made by the worker, added and linked by LinkPicture on a
-    // streaming thread, released by TearDown.
+    // pipeline from prerolling): the decoded picture turned upright (Upright.h), converted to
+    // BGRx, handed over. Made by the worker, added and linked by LinkPicture on a streaming
+    // thread, released by TearDown.
+    GstElement* upright = nullptr;
     GstElement* videoConvert = nullptr;
     GstElement* videoSink = nullptr;
 

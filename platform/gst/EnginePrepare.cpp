@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/LocalOnly.h"
+#include "platform/gst/Upright.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -61,11 +62,14 @@ void Engine::Impl::Build(const QString& path) {
 }
 
 void Engine::Impl::BuildVideoBranch() {
+    if (GstElement* made = MakeUpright()) {
+        upright = GST_ELEMENT(gst_object_ref_sink(made));
+    }
     videoConvert = MadeAndHeld("videoconvert");
     videoSink = MadeAndHeld("appsink");
-    if (videoConvert == nullptr || videoSink == nullptr) {
+    if (upright == nullptr || videoConvert == nullptr || videoSink == nullptr) {
         throw std::runtime_error(
-            "The media engine is incomplete (videoconvert or appsink missing)");
+            "The media engine is incomplete (videoconvert, videoflip or appsink missing)");
     }
     GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);

@@ -116,6 +116,16 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad) {
             pad = target;
             continue;
         }
+        if (GST_IS_PROXY_PAD(pad)) {
+            // The inside of a bin's sink pad: go on at what feeds the bin.
+            GstPad* ghost = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(pad)));
+            gst_object_unref(pad);
+            pad = ghost != nullptr ? gst_pad_get_peer(ghost) : nullptr;
+            if (ghost != nullptr) {
+                gst_object_unref(ghost);
+            }
+            continue;
+        }
         GstElement* element = gst_pad_get_parent_element(pad);
         if (element == nullptr) {
             break;

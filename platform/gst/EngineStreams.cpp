@@ -216,15 +216,18 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
 }
 
 void Engine::Impl::LinkPicture(GstPad* pad) {
-    gst_bin_add_many(GST_BIN(pipeline), videoConvert, videoSink, nullptr);
-    // videoconvert puts out every raw format, BGRx among them: the link needs no caps query
+    gst_bin_add_many(GST_BIN(pipeline), upright, videoConvert, videoSink, nullptr);
+    // The upright stage puts out raw pictures, which videoconvert takes all of, and
+    // videoconvert puts out every raw format, BGRx among them: the links need no caps query
     // (which costs more than the rest of the branch together).
+    gst_element_link_pads_full(upright, "src", videoConvert, "sink", GST_PAD_LINK_CHECK_NOTHING);
     gst_element_link_pads_full(videoConvert, "src", videoSink, "sink", GST_PAD_LINK_CHECK_NOTHING);
     gst_element_sync_state_with_parent(videoSink);
     gst_element_sync_state_with_parent(videoConvert);
-    GstPad* convertPad = gst_element_get_static_pad(videoConvert, "sink");
-    gst_pad_link(pad, convertPad);
-    gst_object_unref(convertPad);
+    gst_element_sync_state_with_parent(upright);
+    GstPad* uprightPad = gst_element_get_static_pad(upright, "sink");
+    gst_pad_link(pad, uprightPad);
+    gst_object_unref(uprightPad);
     appsink = videoSink;
 }
 

@@ -214,17 +214,21 @@ TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
         const char* clip;
         bool fullScreen;
         QSize natural;
+        int unitsPerFrame; // AVI positions count frames; others milliseconds
     };
     const Case cases[] = {
-        {"vga.avi", false, {640, 480}},  // fitted into the panel
-        {"mjpeg.avi", true, {160, 120}}, // enlarged in the driver's full-screen window
+        {"vga.avi", false, {640, 480}, 1},  // fitted into the panel
+        {"mjpeg.avi", true, {160, 120}, 1}, // enlarged in the driver's full-screen window
+        // Stored on its side, fitted into the panel upright: saved upright.
+        {"portrait.mov", false, {320, 568}, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         TFormLauncher& launcher = MakeForm();
         Click(c.fullScreen ? launcher.ButtonFullScreen : launcher.ButtonWindow);
         launcher.OpenAndPresentStored(ClipPath(QString::fromLatin1(c.clip)));
-        ASSERT_TRUE(WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5 * c.unitsPerFrame; }));
         Click(launcher.ButtonStopVideo);
         QTest::qWait(100);
         const QImage decoded =
@@ -238,7 +242,7 @@ TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
         ASSERT_TRUE(answerer.Done());
         const QImage saved = QImage::fromData(ReadFile(path), "BMP");
         EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), decoded);
-        EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position());
+        EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position() / c.unitsPerFrame);
         delete form.data();
     }
 }

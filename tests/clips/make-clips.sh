@@ -25,6 +25,8 @@
 #   playlist.avi     an HLS playlist pointing at a local web address
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
+#   portrait.mov     H.264 stored on its side at 568x320 with a phone's display matrix (turn a
+#                    quarter clockwise): upright 320x568, taller than the picture panel
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
@@ -63,6 +65,12 @@ mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 # Larger pictures: the same frames blown up with whole pixels, so the code still reads.
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+# This ffmpeg writes the display matrix only when it copies a stream; rotate=270 turns the shown
+# picture three quarters anticlockwise, so the picture is stored a quarter anticlockwise.
+mk portrait-stored.mov "${source_args[@]}" -vf scale=320:568:flags=neighbor,transpose=cclock \
+  -c:v libx264 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p
+made_from portrait.mov portrait-stored.mov &&
+  mk portrait.mov -i portrait-stored.mov -c copy -metadata:s:v:0 rotate=270
 
 [ -e empty.avi ] || : >empty.avi
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi

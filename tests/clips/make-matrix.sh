@@ -94,6 +94,34 @@ mk mov-png.mov "${video[@]}" -c:v png
 mk mov-prores.mov "${video[@]}" -c:v prores -profile:v 2 -pix_fmt yuv422p10le
 mk mov-dvvideo.mov -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
 mk mov-raw-rgb24.mov "${video[@]}" -c:v rawvideo -pix_fmt rgb24
+# Pictures whose track says to show them turned or mirrored, as phones and cameras write
+# them. Each is stored turned the other way, so that shown as its file says the frame code
+# reads upright. This ffmpeg writes a display matrix only when it copies a stream, and its
+# rotate=N turns the shown picture N degrees anticlockwise; mirrors go straight into the
+# track header's matrix (a b u / c d v / x y w from byte 44 of "tkhd").
+turned() { # name, rotate, the filter that stores the upright picture so
+  local stored="${1%.mov}-stored.mov"
+  mk "$stored" -f lavfi -i "$(picture),$3" -c:v libx264 -preset veryfast -crf 18 -g 12 \
+    -pix_fmt yuv420p
+  made_from "$1" "$stored" && mk "$1" -i "$stored" -c copy -metadata:s:v:0 rotate="$2"
+}
+turned mov-turned-90.mov 90 transpose=clock
+turned mov-turned-180.mov 180 hflip,vflip
+turned mov-turned-270.mov 270 transpose=cclock
+mk mov-mirrored-stored.mov "${video[@]}" -vf hflip -c:v libx264 -preset veryfast -crf 18 -g 12 \
+  -pix_fmt yuv420p
+patched mov-mirrored.mov mov-mirrored-stored.mov '
+  my $m = index($_, "tkhd") + 44;
+  substr($_, $m, 4) = pack("N", 0xFFFF0000);'
+# Mirrored across the diagonal from top left: turned and mirrored at once.
+mk mov-transposed-stored.mov "${video[@]}" -vf transpose=cclock_flip -c:v libx264 \
+  -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+patched mov-transposed.mov mov-transposed-stored.mov '
+  my $m = index($_, "tkhd") + 44;
+  my @cells = (0, 0x10000, 0, 0x10000, 0);
+  for my $cell (0 .. 4) {
+    substr($_, $m + 4 * $cell, 4) = pack("N", $cells[$cell]);
+  }'
 
 # Sound under a Motion JPEG picture.
 picture_args=(-c:v mjpeg -q:v 3 -pix_fmt yuvj420p)

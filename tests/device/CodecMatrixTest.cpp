@@ -84,6 +84,12 @@ const MatrixRow kRows[] = {
     {"mov-prores.mov"},
     {"mov-dvvideo.mov", Expect::Plays, false, kDv},
     {"mov-raw-rgb24.mov"},
+    // Turned or mirrored by the track's display matrix: shown upright, at the upright size.
+    {"mov-turned-90.mov"},
+    {"mov-turned-180.mov"},
+    {"mov-turned-270.mov"},
+    {"mov-mirrored.mov"},
+    {"mov-transposed.mov"},
     // Sound under a Motion JPEG picture. The container's length is its longest stream.
     {"avi-sound-pcm-u8.avi", Expect::Plays, true},
     {"avi-sound-pcm-s16le.avi", Expect::Plays, true},
