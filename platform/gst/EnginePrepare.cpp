@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/LocalOnly.h"
+#include "platform/gst/StreamNames.h"
 #include "platform/gst/Upright.h"
 
 #include <gst/app/gstappsink.h>
@@ -48,6 +49,7 @@ void Engine::Impl::Build(const QString& path) {
     // The file system's own bytes: a name that is not UTF-8 still names the file.
     g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
     GuardDecodebin(decoder);
+    PreferStreamNamer(decoder);
     WatchStreams(decoder);
     LimitDecoderThreads(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);

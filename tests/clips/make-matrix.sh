@@ -63,6 +63,11 @@ mk avi-msmpeg4v3.avi "${video[@]}" -c:v msmpeg4 -q:v 3 -g 12
 mk avi-divx3.avi "${video[@]}" -c:v msmpeg4 -q:v 3 -g 12 -tag:v DIV3
 mk avi-h263.avi -f lavfi -i "$(picture 176x144)" -c:v h263 -q:v 3 -g 12
 mk avi-h264.avi "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+# H.264 under the other fourccs ffmpeg writes it with: encoders', cameras', capture cards'.
+for tag in h264 X264 x264 avc1 AVC1 DAVC SMV2 VSSH Q264 V264 GAVC UMSV tshd; do
+  mk "avi-h264-$tag.avi" "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 \
+    -pix_fmt yuv420p -tag:v "$tag"
+done
 mk avi-hevc.avi "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
   -x265-params log-level=error:open-gop=0 -tag:v HEVC
 mk avi-vp8.avi "${video[@]}" -c:v libvpx -b:v 1M -g 12
@@ -88,10 +93,15 @@ mk mov-mjpeg.mov "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk mov-mpeg4.mov "${video[@]}" -c:v mpeg4 -q:v 3 -g 12 -bf 2
 mk mov-h263.mov -f lavfi -i "$(picture 176x144)" -c:v h263 -q:v 3 -g 12
 mk mov-h264.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+# 'avc3' sample entries: the parameter sets in the stream, not in the sample description.
+mk mov-h264-avc3.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p \
+  -tag:v avc3
 mk mov-hevc.mov "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
   -x265-params log-level=error -tag:v hvc1
 mk mov-png.mov "${video[@]}" -c:v png
 mk mov-prores.mov "${video[@]}" -c:v prores -profile:v 2 -pix_fmt yuv422p10le
+# DNxHR ('AVdh'), at the smallest size it is made at.
+mk mov-dnxhr.mov -f lavfi -i "$(picture 256x144)" -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p
 mk mov-dvvideo.mov -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
 mk mov-raw-rgb24.mov "${video[@]}" -c:v rawvideo -pix_fmt rgb24
 # Pictures whose track says to show them turned or mirrored, as phones and cameras write
@@ -103,7 +113,9 @@ turned() { # name, rotate, the filter that stores the upright picture so
   local stored="${1%.mov}-stored.mov"
   mk "$stored" -f lavfi -i "$(picture),$3" -c:v libx264 -preset veryfast -crf 18 -g 12 \
     -pix_fmt yuv420p
-  made_from "$1" "$stored" && mk "$1" -i "$stored" -c copy -metadata:s:v:0 rotate="$2"
+  if made_from "$1" "$stored"; then
+    mk "$1" -i "$stored" -c copy -metadata:s:v:0 rotate="$2"
+  fi
 }
 turned mov-turned-90.mov 90 transpose=clock
 turned mov-turned-180.mov 180 hflip,vflip
