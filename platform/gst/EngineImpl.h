@@ -33,6 +33,7 @@
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
 // GUI thread, so an automatic connection to a receiver on the GUI thread is always a queued
 // one.
+#include "platform/StreamHeaders.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
@@ -76,7 +77,12 @@ struct Engine::Impl {
     // position (QueryPositionNs), and TearDown stops and releases it.
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr; // worker only
-    GstBus* bus = nullptr;        // worker (Build, Prepare), then TearDown
+    // What the file's own headers say of its streams (StreamHeaders.h), read by the worker
+    // before the pipeline leaves NULL and never changed after: the namers read it on the
+    // streaming threads of their streams, the source's patch probe on the thread that reads
+    // the file, ReadInfo and CheckStreams on the worker.
+    StreamHeaders headers;
+    GstBus* bus = nullptr; // worker (Build, Prepare), then TearDown
     // The video branch, made and linked with the pipeline and held here; it joins the
     // pipeline when the first video stream appears (a branch without a stream would keep the
     // pipeline from prerolling): the decoded picture turned upright (Upright.h), converted to
@@ -225,6 +231,9 @@ struct Engine::Impl {
     // Links the picture to the video branch; on the thread of pad-added or no-more-pads
     // (streaming), with elementsMutex held.
     void LinkPicture(GstPad* pad);
+    // A namer to give the picture on `pad` its palette, or nullptr when it needs none. On the
+    // thread of LinkPicture.
+    GstElement* PaletteNamer(GstPad* pad);
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {
@@ -241,9 +250,10 @@ struct Engine::Impl {
 
     // GStreamer's callbacks.
 
-    // Buffer probe on filesrc's src pad: the thread that reads the file (typefind's streaming
-    // task, then the demuxer's).
+    // Buffer probes on filesrc's src pad: the thread that reads the file (typefind's streaming
+    // task, then the demuxer's). The second puts `headers.patches` into what is read.
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnSourcePatch(GstPad*, GstPadProbeInfo* info, gpointer self);
     // decodebin's pad-added and no-more-pads: the streaming thread that completes its streams
     // (a queue's, or the demuxer's).
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);

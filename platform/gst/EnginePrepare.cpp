@@ -13,6 +13,12 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace reelvane::gst {
@@ -25,7 +31,47 @@ GstElement* MadeAndHeld(const char* name) {
     return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
+// The file's own headers; none when it cannot be read (the demuxer then says why).
+StreamHeaders HeadersOf(const QString& path) {
+    const int descriptor = ::open(PathToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return {};
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    return ReadStreamHeaders(file);
+}
+
 } // namespace
+
+GstPadProbeReturn Engine::Impl::OnSourcePatch(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer == nullptr || !GST_BUFFER_OFFSET_IS_VALID(buffer)) {
+        return GST_PAD_PROBE_OK;
+    }
+    const auto offset = std::int64_t(GST_BUFFER_OFFSET(buffer));
+    const auto size = std::int64_t(gst_buffer_get_size(buffer));
+    const bool touched = std::any_of(
+        impl->headers.patches.begin(), impl->headers.patches.end(), [&](const BytePatch& patch) {
+            return patch.offset < offset + size && patch.offset + patch.bytes.size() > offset;
+        });
+    if (!touched) {
+        return GST_PAD_PROBE_OK;
+    }
+    buffer = gst_buffer_make_writable(buffer);
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        ApplyPatches(impl->headers.patches, offset, reinterpret_cast<char*>(map.data),
+                     std::int64_t(map.size));
+        gst_buffer_unmap(buffer, &map);
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return GST_PAD_PROBE_OK;
+}
 
 GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
@@ -48,8 +94,11 @@ void Engine::Impl::Build(const QString& path) {
     }
     // The file system's own bytes: a name that is not UTF-8 still names the file.
     g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
+    headers = HeadersOf(path);
     GuardDecodebin(decoder);
     PreferStreamNamer(decoder);
+    AttachHeaders(decoder, &headers);
+    AttachHeaders(pipeline, &headers); // for a namer the picture branch plugs (LinkPicture)
     WatchStreams(decoder);
     LimitDecoderThreads(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
@@ -58,6 +107,10 @@ void Engine::Impl::Build(const QString& path) {
     GstPad* sourcePad = gst_element_get_static_pad(source, "src");
     // On the thread that reads the file: typefind's streaming task, then the demuxer's.
     gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
+    if (!headers.patches.empty()) {
+        gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourcePatch, this,
+                          nullptr);
+    }
     gst_object_unref(sourcePad);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
@@ -147,6 +200,8 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration)) {
         info.durationNs = duration;
     }
+    // A fragmented QuickTime file: the demuxer knows the length of the fragments it has read.
+    info.durationNs = std::max(info.durationNs, headers.fragmentsEndNs);
     std::lock_guard lock(elementsMutex);
     if (appsink == nullptr) {
         return;

@@ -3,6 +3,9 @@
 // and the checks made once the file is prepared.
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/RawPictures.h"
+#include "platform/gst/StreamNames.h"
+
 #include <gst/pbutils/pbutils.h>
 
 #include <cstring>
@@ -26,10 +29,11 @@ bool IsFactory(GstElement* element, const char* name) {
 }
 
 // Codecs whose frames may come out of the decoder in another order than they are stored:
-// MPEG-4 part 2 (DivX, Xvid) and H.264 with B-frames, and what the stream namer makes HEVC.
+// MPEG-4 part 2 (DivX, Xvid), H.264 and HEVC with B-frames. Told by the caps the stream namer
+// gives the stream, when it names it.
 bool MayReorderFrames(const GstStructure* stream) {
     for (const char* name :
-         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-avi-unknown"}) {
+         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-h265"}) {
         if (gst_structure_has_name(stream, name)) {
             return true;
         }
@@ -166,13 +170,20 @@ void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self)
         gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
     const bool picture = stream != nullptr && IsPicture(gst_structure_get_name(stream));
     const bool avi = IsFactory(demuxer, "avidemux");
-    if (picture && avi && MayReorderFrames(stream)) {
+    const PictureHeader* header = impl->headers.Picture(StreamNumber(impl->headers, pad));
+    GstStructure* named = picture ? NamedStream(stream, StreamFacts{header, nullptr}) : nullptr;
+    if (picture && avi && MayReorderFrames(named != nullptr ? named : stream)) {
         // On the demuxer's streaming thread.
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &ForgetKeyFrameTime, nullptr, nullptr);
     }
-    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled.
+    if (named != nullptr) {
+        gst_structure_free(named);
+    }
+    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled,
+    // unless the namer gives it the palette of the file's own header (StreamNames.h).
     const bool paletteLost = picture && avi && gst_structure_has_name(stream, "video/x-raw") &&
-                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
+                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0 &&
+                             (header == nullptr || !IsRawPicture(*header));
     gst_caps_unref(caps);
     if (picture) {
         std::lock_guard lock(impl->streamsMutex);

@@ -1,9 +1,11 @@
 // The engine's streams: which decoded stream goes where (the picture to the appsink, sound
 // to the audio output, the rest to sinks that only keep the pipeline moving). What the
 // demuxers find and what nothing decodes is in EngineStreamChecks.cpp.
+#include "platform/RawPictures.h"
 #include "platform/gst/AudioOutput.h"
 #include "platform/gst/EngineImpl.h"
 #include "platform/gst/SoundCount.h"
+#include "platform/gst/StreamNames.h"
 #include "platform/gst/Teardown.h"
 
 #include <functional>
@@ -225,10 +227,36 @@ void Engine::Impl::LinkPicture(GstPad* pad) {
     gst_element_sync_state_with_parent(videoSink);
     gst_element_sync_state_with_parent(videoConvert);
     gst_element_sync_state_with_parent(upright);
-    GstPad* uprightPad = gst_element_get_static_pad(upright, "sink");
-    gst_pad_link(pad, uprightPad);
-    gst_object_unref(uprightPad);
+    GstPad* into = gst_element_get_static_pad(upright, "sink");
+    if (GstElement* namer = PaletteNamer(pad)) {
+        gst_bin_add(GST_BIN(pipeline), namer);
+        gst_element_link_pads_full(namer, "src", upright, "sink", GST_PAD_LINK_CHECK_NOTHING);
+        gst_element_sync_state_with_parent(namer);
+        gst_object_unref(into);
+        into = gst_element_get_static_pad(namer, "sink");
+    }
+    gst_pad_link(pad, into);
+    gst_object_unref(into);
     appsink = videoSink;
+}
+
+GstElement* Engine::Impl::PaletteNamer(GstPad* pad) {
+    // decodebin takes an uncompressed palette picture for a decoded one and hands it on as
+    // the AVI demuxer gives it, without its palette: the namer gives it the file's own
+    // (StreamNames.h). The caps name it without knowing it comes straight from the demuxer; the
+    // header of the stream tells.
+    GstCaps* caps = PadCaps(pad);
+    const GstStructure* stream =
+        gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
+    const bool palette = stream != nullptr && gst_structure_has_name(stream, "video/x-raw") &&
+                         g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
+    gst_caps_unref(caps);
+    const PictureHeader* header = headers.Picture(StreamNumber(headers, pad));
+    if (!palette || header == nullptr || !IsRawPicture(*header) ||
+        headers.container != StreamHeaders::Container::Avi) {
+        return nullptr;
+    }
+    return gst_element_factory_make(StreamNamerName(), nullptr);
 }
 
 } // namespace reelvane::gst

@@ -1,7 +1,9 @@
+// Naming streams: a table of caps a demuxer gives and the caps their decoders know, and the
+// names that come from the stream's own headers in the file. The element that applies them
+// is in StreamNamer.cpp.
 #include "platform/gst/StreamNames.h"
 
-#include <gst/base/gstbasetransform.h>
-#include <gst/gst.h>
+#include "platform/RawPictures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,11 @@
 namespace reelvane::gst {
 
 namespace {
+
+// Every named stream carries it, so that nothing names it again.
+constexpr const char* kNamed = "reelvane-named";
+// The engine's headers, on the decodebin they belong to.
+constexpr const char* kHeadersKey = "reelvane-stream-headers";
 
 struct Naming {
     const char* unnamed;      // the caps name the demuxer gives the stream
@@ -77,7 +84,8 @@ GstStructure* UnnamedStructure(const Naming& naming) {
 }
 
 bool Names(const Naming& naming, const GstStructure* stream) {
-    if (!gst_structure_has_name(stream, naming.unnamed)) {
+    if (!gst_structure_has_name(stream, naming.unnamed) ||
+        gst_structure_has_field(stream, kNamed)) {
         return false;
     }
     if (naming.absentField != nullptr && gst_structure_has_field(stream, naming.absentField)) {
@@ -104,71 +112,165 @@ bool Names(const Naming& naming, const GstStructure* stream) {
 }
 
 // The named caps, with the stream's own fields (size, rate, channels) kept.
-GstStructure* NamedStructure(const Naming& naming, const GstStructure* stream) {
-    GstCaps* caps = gst_caps_from_string(naming.named);
-    GstStructure* named = gst_structure_copy(gst_caps_get_structure(caps, 0));
+GstStructure* NamedStructure(const char* named, const GstStructure* stream) {
+    GstCaps* caps = gst_caps_from_string(named);
+    GstStructure* structure = gst_structure_copy(gst_caps_get_structure(caps, 0));
     gst_caps_unref(caps);
     const int fields = gst_structure_n_fields(stream);
     for (int i = 0; i < fields; ++i) {
         const char* field = gst_structure_nth_field_name(stream, i);
-        if (std::strcmp(field, "fourcc") != 0 && !gst_structure_has_field(named, field)) {
-            gst_structure_set_value(named, field, gst_structure_get_value(stream, field));
+        if (std::strcmp(field, "fourcc") != 0 && !gst_structure_has_field(structure, field)) {
+            gst_structure_set_value(structure, field, gst_structure_get_value(stream, field));
         }
+    }
+    return structure;
+}
+
+GstBuffer* PaletteBuffer(const std::vector<std::uint32_t>& colours) {
+    std::vector<std::uint32_t> palette = colours;
+    palette.resize(256, 0xff000000u);
+    return gst_buffer_new_memdup(palette.data(), palette.size() * sizeof(std::uint32_t));
+}
+
+// QuickTime's palette codecs, whose colour table the demuxer replaces with the Macintosh
+// default: the table from the sample description instead.
+GstStructure* WithHeaderPalette(const GstStructure* stream, const PictureHeader& picture) {
+    const bool paletteCodec =
+        gst_structure_has_name(stream, "video/x-smc") ||
+        gst_structure_has_name(stream, "video/x-cinepak") ||
+        (gst_structure_has_name(stream, "video/x-rle") &&
+         g_strcmp0(gst_structure_get_string(stream, "layout"), "quicktime") == 0);
+    if (!paletteCodec || picture.palette.empty()) {
+        return nullptr;
+    }
+    GstStructure* named = gst_structure_copy(stream);
+    GstBuffer* palette = PaletteBuffer(picture.palette);
+    gst_structure_set(named, "palette_data", GST_TYPE_BUFFER, palette, nullptr);
+    gst_buffer_unref(palette);
+    if (gst_structure_has_name(stream, "video/x-cinepak")) {
+        gst_structure_set(named, "bpp", G_TYPE_INT, picture.bitsPerPixel, nullptr);
     }
     return named;
 }
 
-GstCaps* TemplateCaps(bool sink) {
-    GstCaps* caps = gst_caps_new_empty();
-    for (const Naming& naming : kNamings) {
-        if (sink) {
-            caps = gst_caps_merge_structure(caps, UnnamedStructure(naming));
-        } else {
-            caps = gst_caps_merge(caps, gst_caps_from_string(naming.named));
+// Uncompressed AVI pictures the AVI demuxer leaves unknown (16-bit RGB, bit fields) or hands on
+// without their palette: converted by the namer itself (RawPictures.h).
+GstStructure* AsConvertedPicture(const GstStructure* stream, const PictureHeader& picture) {
+    const bool unknown = gst_structure_has_name(stream, "video/x-avi-unknown");
+    const bool palette = gst_structure_has_name(stream, "video/x-raw") &&
+                         g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
+    if ((!unknown && !palette) || !IsRawPicture(picture)) {
+        return nullptr;
+    }
+    GstStructure* named =
+        gst_structure_new("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                          picture.width, "height", G_TYPE_INT, picture.height, "pixel-aspect-ratio",
+                          GST_TYPE_FRACTION, 1, 1, nullptr);
+    if (picture.frameRateNum > 0 && picture.frameRateDen > 0) {
+        gst_structure_set(named, "framerate", GST_TYPE_FRACTION, picture.frameRateNum,
+                          picture.frameRateDen, nullptr);
+    }
+    return named;
+}
+
+// The number at the end of the stream id the demuxer gave the stream ("…/003"), or -1. A pad
+// just linked may not have had the stream's start yet: its peer has.
+int StreamIdNumber(GstPad* pad) {
+    gchar* id = gst_pad_get_stream_id(pad);
+    if (id == nullptr && GST_PAD_IS_SINK(pad)) {
+        if (GstPad* peer = gst_pad_get_peer(pad)) {
+            id = gst_pad_get_stream_id(peer);
+            gst_object_unref(peer);
         }
+    }
+    if (id == nullptr) {
+        return -1;
+    }
+    const char* number = std::strrchr(id, '/');
+    int value = -1;
+    if (number != nullptr && number[1] != '\0') {
+        char* end = nullptr;
+        const long parsed = std::strtol(number + 1, &end, 10);
+        value = *end == '\0' ? int(parsed) : -1;
+    }
+    g_free(id);
+    return value;
+}
+
+} // namespace
+
+GstStructure* NamedStream(const GstStructure* stream, const StreamFacts& facts) {
+    if (gst_structure_has_field(stream, kNamed)) {
+        return nullptr;
+    }
+    GstStructure* named = nullptr;
+    if (facts.picture != nullptr) {
+        named = WithHeaderPalette(stream, *facts.picture);
+        if (named == nullptr) {
+            named = AsConvertedPicture(stream, *facts.picture);
+        }
+    }
+    for (const Naming& naming : kNamings) {
+        if (named == nullptr && Names(naming, stream)) {
+            named = NamedStructure(naming.named, stream);
+        }
+    }
+
+    if (named != nullptr) {
+        gst_structure_set(named, kNamed, G_TYPE_BOOLEAN, TRUE, nullptr);
+    }
+    return named;
+}
+
+GstCaps* NamerSinkCaps() {
+    GstCaps* caps =
+        gst_caps_from_string("video/x-smc; video/x-rle, layout=(string)quicktime; video/x-cinepak; "
+                             "video/x-raw, format=(string)RGB8P");
+    for (const Naming& naming : kNamings) {
+        caps = gst_caps_merge_structure(caps, UnnamedStructure(naming));
+    }
+    // Uncompressed AVI pictures of the depths the AVI demuxer does not know.
+    for (const int fourcc : {0, 3}) {
+        caps = gst_caps_merge_structure(
+            caps, gst_structure_new("video/x-avi-unknown", "fourcc", G_TYPE_INT, fourcc, nullptr));
     }
     return caps;
 }
 
-GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* caps,
-                       GstCaps* filter) {
-    GstCaps* result = gst_caps_new_empty();
-    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
-        const GstStructure* structure = gst_caps_get_structure(caps, i);
-        for (const Naming& naming : kNamings) {
-            if (direction == GST_PAD_SINK) {
-                if (Names(naming, structure)) {
-                    result = gst_caps_merge_structure(result, NamedStructure(naming, structure));
-                    break;
-                }
-            } else {
-                GstCaps* named = gst_caps_from_string(naming.named);
-                if (gst_structure_has_name(
-                        structure, gst_structure_get_name(gst_caps_get_structure(named, 0)))) {
-                    result = gst_caps_merge_structure(result, UnnamedStructure(naming));
-                }
-                gst_caps_unref(named);
-            }
-        }
-    }
-    if (filter != nullptr) {
-        GstCaps* filtered = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
-        gst_caps_unref(result);
-        result = filtered;
-    }
-    return result;
+GstCaps* NamerSourceCaps() {
+    return gst_caps_new_any(); // whatever the streams are named
 }
 
-bool NamesAny(const GstCaps* caps) {
-    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
-        for (const Naming& naming : kNamings) {
-            if (Names(naming, gst_caps_get_structure(caps, i))) {
-                return true;
-            }
-        }
-    }
-    return false;
+void AttachHeaders(GstElement* decodebin, const StreamHeaders* headers) {
+    g_object_set_data(G_OBJECT(decodebin), kHeadersKey, const_cast<StreamHeaders*>(headers));
 }
+
+int StreamNumber(const StreamHeaders& headers, GstPad* pad) {
+    const int number = pad != nullptr ? StreamIdNumber(pad) : -1;
+    // The AVI demuxer counts its streams from 1, the QuickTime demuxer gives the track's ID.
+    return number >= 0 && headers.container == StreamHeaders::Container::Avi ? number - 1 : number;
+}
+
+StreamFacts FactsOf(GstElement* decodebin, GstPad* pad, const GstStructure* stream) {
+    StreamFacts facts;
+    const auto* headers =
+        decodebin != nullptr
+            ? static_cast<const StreamHeaders*>(g_object_get_data(G_OBJECT(decodebin), kHeadersKey))
+            : nullptr;
+    const int number = headers != nullptr ? StreamNumber(*headers, pad) : -1;
+    if (headers == nullptr || number < 0 || stream == nullptr) {
+        return facts;
+    }
+    const char* media = gst_structure_get_name(stream);
+    if (g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/")) {
+        facts.picture = headers->Picture(number);
+    } else if (g_str_has_prefix(media, "audio/")) {
+        facts.sound = headers->Sound(number);
+    }
+    return facts;
+}
+
+namespace {
 
 constexpr const char* kNamerName = "reelvanestreamnamer";
 
@@ -176,7 +278,8 @@ constexpr const char* kNamerName = "reelvanestreamnamer";
 // a stream it names, so that a decoder taking the same caps name does not read the stream
 // before it is named; and left out for any other stream, where it would only stand in the
 // way (or follow itself).
-GValueArray* OnAutoplugSort(GstElement*, GstPad*, GstCaps* caps, GValueArray* factories, gpointer) {
+GValueArray* OnAutoplugSort(GstElement* decodebin, GstPad* pad, GstCaps* caps,
+                            GValueArray* factories, gpointer) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS // decodebin's signal is made of GValueArray
         guint namer = factories->n_values;
     for (guint i = 0; i < factories->n_values; ++i) {
@@ -185,12 +288,15 @@ GValueArray* OnAutoplugSort(GstElement*, GstPad*, GstCaps* caps, GValueArray* fa
             namer = i;
         }
     }
-    if (namer == factories->n_values) {
+    if (namer == factories->n_values || gst_caps_is_empty(caps)) {
         return nullptr; // decodebin's own order
     }
+    const GstStructure* stream = gst_caps_get_structure(caps, 0);
+    GstStructure* named = NamedStream(stream, FactsOf(decodebin, pad, stream));
     GValueArray* sorted = g_value_array_new(factories->n_values);
-    if (NamesAny(caps)) {
+    if (named != nullptr) {
         g_value_array_append(sorted, g_value_array_get_nth(factories, namer));
+        gst_structure_free(named);
     }
     for (guint i = 0; i < factories->n_values; ++i) {
         if (i != namer) {
@@ -203,41 +309,8 @@ GValueArray* OnAutoplugSort(GstElement*, GstPad*, GstCaps* caps, GValueArray* fa
 
 } // namespace
 
-// The element: a passthrough transform whose only work is the caps.
-struct ReelvaneStreamNamer {
-    GstBaseTransform parent;
-};
-struct ReelvaneStreamNamerClass {
-    GstBaseTransformClass parent_class;
-};
-
-G_DEFINE_TYPE(ReelvaneStreamNamer, reelvane_stream_namer, GST_TYPE_BASE_TRANSFORM)
-
-static void reelvane_stream_namer_class_init(ReelvaneStreamNamerClass* klass) {
-    GstElementClass* element = GST_ELEMENT_CLASS(klass);
-    gst_element_class_set_static_metadata(
-        element, "Stream namer", "Codec/Parser",
-        "Gives a stream its demuxer left unnamed the caps its decoder knows", "Reelvane");
-    for (const bool sink : {true, false}) {
-        GstCaps* caps = TemplateCaps(sink);
-        gst_element_class_add_pad_template(
-            element, gst_pad_template_new(sink ? "sink" : "src", sink ? GST_PAD_SINK : GST_PAD_SRC,
-                                          GST_PAD_ALWAYS, caps));
-        gst_caps_unref(caps);
-    }
-    GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
-    transform->transform_caps = &TransformCaps;
-    transform->passthrough_on_same_caps = FALSE;
-}
-
-static void reelvane_stream_namer_init(ReelvaneStreamNamer* self) {
-    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), TRUE);
-}
-
-void RegisterStreamNamer() {
-    // Marginal: decodebin considers it, and any real parser or decoder of the same caps
-    // comes first.
-    gst_element_register(nullptr, kNamerName, GST_RANK_MARGINAL, reelvane_stream_namer_get_type());
+const char* StreamNamerName() {
+    return kNamerName;
 }
 
 void PreferStreamNamer(GstElement* decodebin) {

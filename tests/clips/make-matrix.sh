@@ -35,11 +35,17 @@ noisy() { # WIDTHxHEIGHT
 # at its own time.
 avi_sound=(-avoid_negative_ts disabled)
 
-palette_avi() { # name, cram|rle8: an 8-bit palette codec ffmpeg cannot write
+windows_avi() { # name, cram|rle8|raw8|rgb565, pixel format: a picture ffmpeg cannot write
   [ -s "$1" ] && return 0
-  make_into "$1" "ffmpeg $(ffmpeg_version) into palette-avi.pl" bash -c \
+  make_into "$1" "ffmpeg $(ffmpeg_version) into windows-avi.pl" bash -c \
+    'set -o pipefail; ffmpeg -nostdin -loglevel error -f lavfi -i "$1" -f rawvideo -pix_fmt "$5" - |
+       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/windows-avi.pl" "$2" "$1.tmp.avi" "$3"
+}
+palette_mov() { # name, depth: Animation at a palette depth ffmpeg cannot write
+  [ -s "$1" ] && return 0
+  make_into "$1" "ffmpeg $(ffmpeg_version) into palette-mov.pl" bash -c \
     'set -o pipefail; ffmpeg -nostdin -loglevel error -f lavfi -i "$1" -f rawvideo -pix_fmt gray - |
-       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/palette-avi.pl" "$2" "$1.tmp.avi"
+       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/palette-mov.pl" "$2" "$1.tmp.mov"
 }
 patched() { # name, source, perl substitution: a copy of source with bytes replaced
   derived "$1" "$2" perl -0777 -pe "$3"
@@ -52,8 +58,8 @@ patched() { # name, source, perl substitution: a copy of source with bytes repla
 # Pictures in AVI.
 mk avi-cinepak.avi "${video[@]}" -c:v cinepak
 mk avi-msvideo1-16.avi "${video[@]}" -c:v msvideo1
-palette_avi avi-msvideo1-8.avi cram
-palette_avi avi-msrle-8.avi rle8
+windows_avi avi-msvideo1-8.avi cram gray
+windows_avi avi-msrle-8.avi rle8 gray
 mk avi-mjpeg.avi "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk avi-mpeg4.avi "${video[@]}" -c:v mpeg4 -q:v 3 -g 12
 # B-frames in closed groups of pictures, as Xvid writes them by default.
@@ -80,14 +86,29 @@ mk avi-png.avi "${video[@]}" -c:v png
 mk avi-raw-bgr24.avi "${video[@]}" -c:v rawvideo -pix_fmt bgr24
 mk avi-raw-pal8.avi "${video[@]}" -c:v rawvideo -pix_fmt pal8
 mk avi-raw-rgb555.avi "${video[@]}" -c:v rawvideo -pix_fmt rgb555le
+# ffmpeg stores these top row first; Windows stored them bottom first, with bit fields for
+# 16-bit 5-6-5 and palette changes among the pictures.
+windows_avi avi-raw-rgb565.avi rgb565 rgb565le
+windows_avi avi-raw-8-palette-change.avi raw8 gray
+# A palette of its own for every picture, each a palette change chunk.
+mk avi-raw-pal8-palettes.avi -f lavfi \
+  -i "$(picture),split[a][b];[a]palettegen=stats_mode=single:max_colors=16[p];[b][p]paletteuse=new=1" \
+  -c:v rawvideo -pix_fmt pal8
 
 # Pictures in MOV.
 mk mov-cinepak.mov "${video[@]}" -c:v cinepak
+# 256-colour Cinepak with the colour table in the sample description.
+mk mov-cinepak-grey.mov "${video[@]}" -c:v cinepak -pix_fmt gray
+derived mov-cinepak-8.mov mov-cinepak-grey.mov perl "$here/qt-palette.pl"
+mk mov-smc.mov "${video[@]}" -c:v smc -pix_fmt pal8
 mk mov-rpza.mov -f lavfi -i "$(noisy 176x144)" -c:v rpza
 mk mov-qtrle-16.mov "${video[@]}" -c:v qtrle -pix_fmt rgb555be
 mk mov-qtrle-24.mov "${video[@]}" -c:v qtrle -pix_fmt rgb24
 mk mov-qtrle-32.mov "${video[@]}" -c:v qtrle -pix_fmt argb
 mk mov-qtrle-gray.mov "${video[@]}" -c:v qtrle -pix_fmt gray
+for depth in 1 2 4 8; do
+  palette_mov "mov-qtrle-$depth.mov" "$depth"
+done
 mk mov-svq1.mov "${video[@]}" -c:v svq1 -q:v 3
 mk mov-mjpeg.mov "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk mov-mpeg4.mov "${video[@]}" -c:v mpeg4 -q:v 3 -g 12 -bf 2
@@ -96,6 +117,9 @@ mk mov-h264.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_f
 # 'avc3' sample entries: the parameter sets in the stream, not in the sample description.
 mk mov-h264-avc3.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p \
   -tag:v avc3
+# Fragmented, as screen recorders write: the movie's length is in its fragments alone.
+mk mov-h264-fragmented.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -bf 0 \
+  -pix_fmt yuv420p -tag:v avc3 -movflags frag_keyframe+empty_moov+default_base_moof
 mk mov-hevc.mov "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
   -x265-params log-level=error -tag:v hvc1
 mk mov-png.mov "${video[@]}" -c:v png

@@ -1,16 +1,15 @@
 #!/usr/bin/env perl
-# Turns the grey picture track of a QuickTime file into a palette picture of the same
-# codec: the video sample description's depth becomes DEPTH (1, 2, 4 or 8) and a grey ramp
-# colour table is written into it, so that index = grey level (scaled to the depth).
-#   qt-palette.pl DEPTH < grey.mov > palette.mov
-# Codecs whose grey form stores the same data as their palette form (Cinepak's and
-# Animation's 8-bit grey, depth 40) become what early QuickTime wrote for 256-colour
-# pictures. The movie atom must follow the media data, as ffmpeg writes it.
+# Turns the 8-bit grey picture track of a QuickTime file (depth 40) into an 8-bit palette
+# picture of the same codec: the video sample description's depth becomes 8 and a grey ramp
+# colour table, darkest first, is written into it, so that index = grey level. Cinepak's grey
+# form stores the same data as its palette form: the result is what early QuickTime wrote for
+# 256-colour Cinepak movies.
+#   qt-palette.pl < grey.mov > palette.mov
+# The movie atom must follow the media data, as ffmpeg writes it.
 use strict;
 use warnings;
 
-my ($depth) = @ARGV;
-die "usage: $0 1|2|4|8 < in.mov > out.mov\n" unless defined $depth && $depth =~ /^[1248]$/;
+my $depth = 8;
 binmode STDIN;
 binmode STDOUT;
 local $/;
