@@ -16,7 +16,10 @@
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
 //              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
-//              autoplug-select) and the demuxers' pad-added; GStreamer's pool threads, which
+//              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
+//              of our own in the pipeline: the stream namer (StreamNames.h) and the libavcodec
+//              decoders (LibavDecoders.h), each on the thread of its stream, which read only
+//              `headers` of the engine; GStreamer's pool threads, which
 //              finish asynchronous state changes, only post bus messages. The bus's sync
 //              handler runs on whichever thread posts the message: a streaming or pool
 //              thread, the worker inside its own state changes and seeks, or the teardown

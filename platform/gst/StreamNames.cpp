@@ -4,6 +4,7 @@
 #include "platform/gst/StreamNames.h"
 
 #include "platform/RawPictures.h"
+#include "platform/gst/LibavDecoders.h"
 
 #include <cstdint>
 #include <cstring>
@@ -173,6 +174,108 @@ GstStructure* AsConvertedPicture(const GstStructure* stream, const PictureHeader
     return named;
 }
 
+// AVI fourccs of codecs whose libavcodec decoder tells the format by the fourcc or needs the
+// codec data and size the AVI demuxer drops: for our own decoders (LibavDecoders.h).
+struct LibavNaming {
+    const char* fourcc;
+    const char* codec;
+};
+constexpr LibavNaming kLibavPictures[] = {
+    // Ut Video: RGB, RGBA, 4:2:0, 4:2:2, 4:4:4 (BT.601 and BT.709), 10-bit and the "pro" kinds.
+    {"ULRG", "utvideo"},
+    {"ULRA", "utvideo"},
+    {"ULY0", "utvideo"},
+    {"ULY2", "utvideo"},
+    {"ULY4", "utvideo"},
+    {"ULH0", "utvideo"},
+    {"ULH2", "utvideo"},
+    {"ULH4", "utvideo"},
+    {"UQY0", "utvideo"},
+    {"UQY2", "utvideo"},
+    {"UQRG", "utvideo"},
+    {"UQRA", "utvideo"},
+    {"UMY2", "utvideo"},
+    {"UMH2", "utvideo"},
+    {"UMY4", "utvideo"},
+    {"UMH4", "utvideo"},
+    {"UMRG", "utvideo"},
+    {"UMRA", "utvideo"},
+    // MagicYUV.
+    {"M8RG", "magicyuv"},
+    {"M8RA", "magicyuv"},
+    {"M8G0", "magicyuv"},
+    {"M8Y0", "magicyuv"},
+    {"M8Y2", "magicyuv"},
+    {"M8Y4", "magicyuv"},
+    {"M8YA", "magicyuv"},
+};
+
+void SetFromStream(GstStructure* named, const GstStructure* stream,
+                   std::initializer_list<const char*> fields) {
+    for (const char* field : fields) {
+        if (const GValue* value = gst_structure_get_value(stream, field)) {
+            gst_structure_set_value(named, field, value);
+        }
+    }
+}
+
+// For our own libavcodec decoders: AVI pictures of the fourccs above, with what their header
+// says; ATI VCR2, whose MPEG-1 decoder needs its fourcc.
+GstStructure* AsLibavPicture(const GstStructure* stream, const PictureHeader* picture) {
+    if (gst_structure_has_name(stream, "video/x-ati-vcr")) {
+        int version = 0;
+        if (!gst_structure_get_int(stream, "vcrversion", &version) || version != 2) {
+            return nullptr;
+        }
+        GstStructure* named =
+            gst_structure_new(kLibavPictureCaps, "codec", G_TYPE_STRING, "mpeg1video", "codec-tag",
+                              G_TYPE_INT, FourccValue("VCR2"), nullptr);
+        SetFromStream(named, stream, {"width", "height", "framerate", "codec_data"});
+        return named;
+    }
+    int fourcc = 0;
+    if (!gst_structure_has_name(stream, "video/x-avi-unknown") || picture == nullptr ||
+        !gst_structure_get_int(stream, "fourcc", &fourcc)) {
+        return nullptr;
+    }
+    for (const LibavNaming& naming : kLibavPictures) {
+        if (FourccValue(naming.fourcc) != fourcc) {
+            continue;
+        }
+        GstStructure* named = gst_structure_new(
+            kLibavPictureCaps, "codec", G_TYPE_STRING, naming.codec, "codec-tag", G_TYPE_INT,
+            fourcc, "width", G_TYPE_INT, picture->width, "height", G_TYPE_INT, picture->height,
+            "bpp", G_TYPE_INT, picture->bitsPerPixel, nullptr);
+        if (picture->frameRateNum > 0 && picture->frameRateDen > 0) {
+            gst_structure_set(named, "framerate", GST_TYPE_FRACTION, picture->frameRateNum,
+                              picture->frameRateDen, nullptr);
+        }
+        if (!picture->extraData.isEmpty()) {
+            GstBuffer* data = gst_buffer_new_memdup(picture->extraData.constData(),
+                                                    gsize(picture->extraData.size()));
+            gst_structure_set(named, "codec_data", GST_TYPE_BUFFER, data, nullptr);
+            gst_buffer_unref(data);
+        }
+        return named;
+    }
+    return nullptr;
+}
+
+// IMA ADPCM in AVI ("DVI ADPCM"), whose libavcodec decoder will not start without the bits per
+// sample, which gst-libav does not hand it.
+GstStructure* AsLibavSound(const GstStructure* stream, const SoundHeader* sound) {
+    if (!gst_structure_has_name(stream, "audio/x-adpcm") ||
+        g_strcmp0(gst_structure_get_string(stream, "layout"), "dvi") != 0) {
+        return nullptr;
+    }
+    const int bits = sound != nullptr && sound->bitsPerSample > 0 ? sound->bitsPerSample : 4;
+    GstStructure* named =
+        gst_structure_new(kLibavSoundCaps, "codec", G_TYPE_STRING, "adpcm_ima_wav", "codec-tag",
+                          G_TYPE_INT, 0x11, "bpp", G_TYPE_INT, bits, nullptr);
+    SetFromStream(named, stream, {"rate", "channels", "block_align", "codec_data"});
+    return named;
+}
+
 // The number at the end of the stream id the demuxer gave the stream ("…/003"), or -1. A pad
 // just linked may not have had the stream's start yet: its peer has.
 int StreamIdNumber(GstPad* pad) {
@@ -210,6 +313,12 @@ GstStructure* NamedStream(const GstStructure* stream, const StreamFacts& facts) 
             named = AsConvertedPicture(stream, *facts.picture);
         }
     }
+    if (named == nullptr) {
+        named = AsLibavPicture(stream, facts.picture);
+    }
+    if (named == nullptr) {
+        named = AsLibavSound(stream, facts.sound);
+    }
     for (const Naming& naming : kNamings) {
         if (named == nullptr && Names(naming, stream)) {
             named = NamedStructure(naming.named, stream);
@@ -223,9 +332,15 @@ GstStructure* NamedStream(const GstStructure* stream, const StreamFacts& facts) 
 }
 
 GstCaps* NamerSinkCaps() {
-    GstCaps* caps =
-        gst_caps_from_string("video/x-smc; video/x-rle, layout=(string)quicktime; video/x-cinepak; "
-                             "video/x-raw, format=(string)RGB8P");
+    GstCaps* caps = gst_caps_from_string(
+        "video/x-smc; video/x-rle, layout=(string)quicktime; video/x-cinepak; "
+        "video/x-raw, format=(string)RGB8P; video/x-ati-vcr, vcrversion=(int)2; "
+        "audio/x-adpcm, layout=(string)dvi");
+    for (const LibavNaming& naming : kLibavPictures) {
+        caps = gst_caps_merge_structure(
+            caps, gst_structure_new("video/x-avi-unknown", "fourcc", G_TYPE_INT,
+                                    FourccValue(naming.fourcc), nullptr));
+    }
     for (const Naming& naming : kNamings) {
         caps = gst_caps_merge_structure(caps, UnnamedStructure(naming));
     }

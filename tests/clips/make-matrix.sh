@@ -81,6 +81,10 @@ mk avi-vp9.avi "${video[@]}" -c:v libvpx-vp9 -b:v 1M -g 12
 mk avi-ffv1.avi "${video[@]}" -c:v ffv1
 mk avi-huffyuv.avi "${video[@]}" -c:v huffyuv -pix_fmt yuv422p
 mk avi-utvideo.avi "${video[@]}" -c:v utvideo
+mk avi-utvideo-420.avi "${video[@]}" -c:v utvideo -pix_fmt yuv420p
+mk avi-magicyuv.avi "${video[@]}" -c:v magicyuv
+# ATI VCR2: MPEG-1 pictures, which its decoder reads by the fourcc.
+mk avi-vcr2.avi "${video[@]}" -c:v mpeg1video -q:v 3 -g 1 -tag:v VCR2
 mk avi-dvvideo.avi -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
 mk avi-png.avi "${video[@]}" -c:v png
 mk avi-raw-bgr24.avi "${video[@]}" -c:v rawvideo -pix_fmt bgr24

@@ -74,7 +74,10 @@ const MatrixRow kRows[] = {
     {"avi-vp9.avi"},
     {"avi-ffv1.avi"},
     {"avi-huffyuv.avi"},
-    {"avi-utvideo.avi", Expect::Refused, false, {}, 0, "fourcc 'ULRG'"},
+    {"avi-utvideo.avi"},
+    {"avi-utvideo-420.avi"},
+    {"avi-magicyuv.avi"},
+    {"avi-vcr2.avi"},
     {"avi-dvvideo.avi", Expect::Plays, false, kDv},
     {"avi-png.avi"},
     {"avi-raw-bgr24.avi"},
@@ -118,9 +121,7 @@ const MatrixRow kRows[] = {
     // Sound under a Motion JPEG picture. The container's length is its longest stream.
     {"avi-sound-pcm-u8.avi", Expect::Plays, true},
     {"avi-sound-pcm-s16le.avi", Expect::Plays, true},
-    // libav's IMA ADPCM decoder will not start without the bits per sample, which GStreamer
-    // does not hand it.
-    {"avi-sound-adpcm-ima-wav.avi", Expect::PlaysSilently, false, {160, 120}, 0, "DVI ADPCM"},
+    {"avi-sound-adpcm-ima-wav.avi", Expect::Plays, true},
     {"avi-sound-adpcm-ms.avi", Expect::Plays, true},
     {"avi-sound-mp2.avi", Expect::Plays, true},
     {"avi-sound-mp3.avi", Expect::Plays, true},
