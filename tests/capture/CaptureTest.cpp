@@ -230,9 +230,13 @@ TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
         ASSERT_TRUE(
             WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5 * c.unitsPerFrame; }));
         Click(launcher.ButtonStopVideo);
-        QTest::qWait(100);
-        const QImage decoded =
-            launcher.MediaPlayer1->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
+        // Stopping draws the frame the video stands on again: wait for it, however slow the
+        // machine.
+        TMediaPlayer* player = launcher.MediaPlayer1;
+        ASSERT_TRUE(WaitFor([&] {
+            return FrameNumberOf(player->FrameOnScreen()) == player->Position() / c.unitsPerFrame;
+        }));
+        const QImage decoded = player->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(decoded.size(), c.natural);
 
         const QString path = VideosPath(QString::fromLatin1(c.clip) + ".bmp");
