@@ -56,6 +56,7 @@ void TMediaPlayer::Close() {
     }
     lastFrame_ = QImage();
     hasVideo_ = false;
+    stillPicture_ = false;
     mode_ = Mode::Stopped;
 }
 
@@ -224,8 +225,8 @@ std::int32_t TMediaPlayer::Position() const {
     if (!engine_) {
         return 0;
     }
-    if (!hasVideo_ && mode_ != Mode::Stopped && awaitedRequestId_ == 0) {
-        // Without pictures the pipeline's clock position is all there is.
+    if ((!hasVideo_ || stillPicture_) && mode_ != Mode::Stopped && awaitedRequestId_ == 0) {
+        // Without moving pictures the pipeline's clock position is all there is.
         if (const auto ns = engine_->QueryPositionNs()) {
             const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
             return std::clamp(units.FromNs(*ns), 0, length_);
@@ -245,6 +246,10 @@ void TMediaPlayer::OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch) 
     if (awaitedRequestId_ != 0 && id >= awaitedRequestId_) {
         awaitedRequestId_ = 0;
         minFlushEpoch_ = flushEpoch;
+        if (stillPicture_ && !lastFrame_.isNull() && mode_ != Mode::Playing) {
+            // The one picture is the picture of every position.
+            Present(lastFrame_, position_);
+        }
     }
 }
 

@@ -198,6 +198,7 @@ private:
     Mode mode_ = Mode::Stopped;
     bool isAvi_ = false;
     bool hasVideo_ = false;
+    bool stillPicture_ = false; // one picture for the whole file: positions follow the clock
     QSize naturalSize_;
     std::int32_t length_ = 0;
     std::int64_t durationNs_ = 0;

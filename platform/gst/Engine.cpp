@@ -169,6 +169,10 @@ void Engine::Impl::TearDown() {
         gst_message_unref(message);
     }
     messages.clear();
+    if (cover != nullptr) {
+        gst_sample_unref(cover);
+        cover = nullptr;
+    }
     if (pipeline != nullptr) {
         gst_object_unref(pipeline);
     }

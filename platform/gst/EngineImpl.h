@@ -118,6 +118,9 @@ struct Engine::Impl {
     // The demuxers' pad-added (streaming): video streams found, decodable or not.
     int demuxedPictures = 0;
     bool pictureWithoutPalette = false;
+    // The first picture the demuxers' tags carry (a cover), found on their streaming threads
+    // and read by CheckStreams (worker); released by TearDown.
+    GstSample* cover = nullptr;
     // The engine's latest warning, for the log of a failed play: written by the bus handler
     // on the thread that posts the warning, read by LastWarning (GUI).
     QString lastWarning;
@@ -207,6 +210,10 @@ struct Engine::Impl {
     // The reason for a failed open: the engine's own text, led by what is known of the
     // stream that could not be decoded.
     QString FailureText(const QString& engineText);
+    // A file with sound alone whose tags carry a cover picture shows it as its still picture
+    // (EngineStreamChecks.cpp). The picture, when there is one; worker only.
+    void TakeCoverPicture(MediaInfo& info);
+    QImage coverPicture;
     // Sets the pipeline paused and waits for its preroll; throws the engine's message on
     // failure and Abandoned when the engine goes first.
     void Preroll();
@@ -268,6 +275,8 @@ struct Engine::Impl {
     static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self);
     // A demuxer's pad-added: the demuxer's streaming thread.
     static void OnDemuxedPad(GstElement*, GstPad* pad, gpointer self);
+    // Event probe on a demuxer's source pads: the demuxer's streaming thread.
+    static GstPadProbeReturn OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     // The appsink's callbacks: the streaming thread that feeds it (a queue of decodebin's,
     // which drives the picture decoder and videoconvert).
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);

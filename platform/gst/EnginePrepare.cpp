@@ -232,6 +232,7 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (streamDuration(GST_FORMAT_DEFAULT, &frames)) {
         info.frameCount = frames;
     }
+    info.stillPicture = info.hasVideo && info.frameCount == 1;
     // A stream named by the program's stream namer may come without a frame rate: the
     // container's frame count over the picture's length gives it.
     gint64 pictureNs = 0;
@@ -256,6 +257,7 @@ void Engine::Impl::Prepare(const QString& path) {
     Preroll();
     ReadInfo(info);
     CheckStreams(info);
+    TakeCoverPicture(info);
 }
 
 void Engine::Impl::Work(const QString& path) {
@@ -285,6 +287,11 @@ void Engine::Impl::Work(const QString& path) {
             gst_message_unref(message);
             return true;
         });
+    }
+    if (!coverPicture.isNull()) {
+        // The cover stands for the picture from the start: the device takes it as the preroll
+        // picture, and no other ever replaces it.
+        Hand(Frame{coverPicture, 0, 0}, false);
     }
     TellOwner([](Engine* engine) { emit engine->Prepared(); });
     Run();

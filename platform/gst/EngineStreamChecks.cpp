@@ -7,6 +7,7 @@
 #include "platform/gst/StreamNames.h"
 
 #include <gst/pbutils/pbutils.h>
+#include <gst/tag/tag.h>
 
 #include <cstring>
 
@@ -185,10 +186,64 @@ void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self)
                              g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0 &&
                              (header == nullptr || !IsRawPicture(*header));
     gst_caps_unref(caps);
+    // On the demuxer's streaming thread.
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::OnDemuxedEvent, impl,
+                      nullptr);
     if (picture) {
         std::lock_guard lock(impl->streamsMutex);
         ++impl->demuxedPictures;
         impl->pictureWithoutPalette = impl->pictureWithoutPalette || paletteLost;
+    }
+}
+
+GstPadProbeReturn Engine::Impl::OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    GstSample* picture = nullptr;
+    if (!gst_tag_list_get_sample(tags, GST_TAG_IMAGE, &picture)) {
+        gst_tag_list_get_sample(tags, GST_TAG_PREVIEW_IMAGE, &picture);
+    }
+    if (picture != nullptr) {
+        auto* impl = static_cast<Impl*>(self);
+        std::lock_guard lock(impl->streamsMutex);
+        if (impl->cover == nullptr) {
+            impl->cover = picture;
+            picture = nullptr;
+        }
+    }
+    if (picture != nullptr) {
+        gst_sample_unref(picture);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void Engine::Impl::TakeCoverPicture(MediaInfo& info) {
+    GstBuffer* bytes = nullptr;
+    {
+        std::lock_guard lock(streamsMutex);
+        if (info.hasVideo || demuxedPictures > 0 || cover == nullptr) {
+            return;
+        }
+        bytes = gst_buffer_ref(gst_sample_get_buffer(cover));
+    }
+    GstMapInfo map;
+    if (bytes != nullptr && gst_buffer_map(bytes, &map, GST_MAP_READ)) {
+        // A JPEG or PNG picture, as covers are; Qt reads both.
+        coverPicture =
+            QImage::fromData(map.data, int(map.size)).convertToFormat(QImage::Format_RGB32);
+        gst_buffer_unmap(bytes, &map);
+    }
+    if (bytes != nullptr) {
+        gst_buffer_unref(bytes);
+    }
+    if (!coverPicture.isNull()) {
+        info.hasVideo = true;
+        info.naturalSize = coverPicture.size();
+        info.stillPicture = true;
     }
 }
 

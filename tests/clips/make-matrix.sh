@@ -188,6 +188,15 @@ made_from mov-still-first.mov still.png && mk mov-still-first.mov -framerate 1 -
   "${sound[@]}" \
   -map 0 -map 1 -map 2 -c:v:0 png -c:v:1 rpza -c:a adpcm_ima_qt -t 1
 [ -s subtitle.srt ] || printf '1\n00:00:00,000 --> 00:00:01,000\nA caption\n' >subtitle.srt
+# One picture for the sound's length: a picture track of a single frame, and the cover picture
+# of a file with sound alone (as iTunes writes them: a tag, no picture track).
+mk still-code.jpg -f lavfi -i "$(picture)" -frames:v 1 -q:v 2
+made_from mov-still-with-sound.mov still-code.jpg &&
+  mk mov-still-with-sound.mov -framerate 1 -i still-code.jpg "${sound[@]}" -map 0 -map 1 \
+    -c:v mjpeg -q:v 3 -pix_fmt yuvj420p -c:a aac
+made_from mov-cover.mov still-code.jpg &&
+  mk mov-cover.mov "${sound[@]}" -i still-code.jpg -map 0 -map 1 -c:a aac -c:v copy \
+    -disposition:v:0 attached_pic -f mp4
 mk mov-text-first.mov -i subtitle.srt "${video[@]}" -map 0 -map 1 -c:s mov_text \
   "${picture_args[@]}"
 mk mov-timecode.mov "${video[@]}" "${picture_args[@]}" -timecode 01:00:00:00

@@ -17,6 +17,7 @@ enum class Expect {
     Plays,         // picture (and sound, where it has sound) play
     PlaysSilently, // the picture plays; the sound cannot, and the device says why
     SoundOnly,     // no picture stream at all: sound alone, as always
+    Still,         // one picture (frame 0) for the sound's length
     Refused,       // the open fails with the reason
 };
 
@@ -139,6 +140,8 @@ const MatrixRow kRows[] = {
     {"avi-vp9-mp3.avi", Expect::Plays, true},
     {"mov-sound-ms-mp2.mov", Expect::Plays, true, {160, 120}, 1024},
     {"mov-still-first.mov", Expect::Plays, true, {192, 240}, 1002},
+    {"mov-still-with-sound.mov", Expect::Still, true},
+    {"mov-cover.mov", Expect::Still, true},
     {"mov-text-first.mov"},
     {"mov-timecode.mov"},
     {"mov-two-pictures.mov"},
@@ -197,6 +200,22 @@ protected:
         EXPECT_EQ(*frames.rbegin(), 24) << "the last frame was shown";
     }
 
+    // The one picture stays at every position, and the position follows the sound.
+    void StandsForTheWholeSound(const MatrixRow& row) {
+        player->Seek(row.Length() / 2);
+        ASSERT_TRUE(WaitForFrameAt(row.Length() / 2));
+        EXPECT_EQ(ShownFrame(), 0);
+        player->SetStartPos(0);
+        player->Play();
+        EXPECT_TRUE(WaitFor([this] { return player->Position() > 0; })) << "the position moves";
+        ASSERT_TRUE(WaitForNotices(1)) << "the play must end";
+        EXPECT_EQ(notices, std::vector<int>{TMediaPlayer::nvSuccessful})
+            << player->FailureReason().toStdString();
+        EXPECT_EQ(player->Position(), row.Length());
+        EXPECT_EQ(ShownFrame(), 0);
+        SoundReachedTheEnd(row);
+    }
+
     void SoundReachedTheEnd(const MatrixRow& row) {
         const gst::SoundCount sound = gst::CountedSound();
         EXPECT_GT(sound.buffers, 0u) << "no decoded sound reached the output";
@@ -242,6 +261,10 @@ TEST_P(CodecMatrix, PlaysWithItsPictureOrFailsAtOpenWithTheReason) {
     EXPECT_EQ(player->NaturalSize(), row.size);
     ASSERT_TRUE(WaitFor([this] { return !presented.empty(); })) << "no first picture";
     EXPECT_EQ(ShownFrame(), 0);
+    if (row.expect == Expect::Still) {
+        StandsForTheWholeSound(row);
+        return;
+    }
     if (row.expect == Expect::PlaysSilently) {
         EXPECT_NE(player->SoundProblem().toStdString().find(row.words), std::string::npos)
             << player->SoundProblem().toStdString();
