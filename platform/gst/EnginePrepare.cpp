@@ -9,6 +9,7 @@
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/StreamNames.h"
 #include "platform/gst/Upright.h"
+#include "platform/gst/WholePictures.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -101,6 +102,7 @@ void Engine::Impl::Build(const QString& path) {
     AttachHeaders(pipeline, &headers); // for a namer the picture branch plugs (LinkPicture)
     WatchStreams(decoder);
     LimitDecoderThreads(decoder);
+    ShowWholePicturesOnly(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     this->source = source;

@@ -234,5 +234,16 @@ derived avi-stall.avi avi-sound-mp3.avi perl -0777 -pe '
 derived mov-broken-sample.mov mov-mjpeg.mov perl -0777 -pe '
   my $sizes = index($_, "stsz");
   substr($_, $sizes + 16 + 4 * 15, 4) = pack("N", 100000000);'
+# Clips cut without re-encoding, as lossless cutters make them: two seconds with a keyframe
+# every second, cut at the tenth frame, so the first fifteen pictures lack their references.
+long_video=(-f lavfi -i "color=black:size=160x120:rate=25:duration=2,format=rgb24,$pattern")
+cut_source=(-c:v libx264 -preset veryfast -crf 18 -g 25 -keyint_min 25 -sc_threshold 0 -bf 0
+  -pix_fmt yuv420p)
+mk cut-source.mov "${long_video[@]}" "${cut_source[@]}"
+mk cut-source.avi "${long_video[@]}" "${cut_source[@]}"
+for container in mov avi; do
+  made_from "h264-cut.$container" "cut-source.$container" &&
+    mk "h264-cut.$container" -i "cut-source.$container" -ss 0.4 -c copy -copyinkf
+done
 # The build's stamp only once every clip is made, so that a later build tries the others again.
 all_made .matrix-stamp
