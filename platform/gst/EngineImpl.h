@@ -85,6 +85,8 @@ struct Engine::Impl {
     // streaming threads of their streams, the source's patch probe on the thread that reads
     // the file, ReadInfo and CheckStreams on the worker.
     StreamHeaders headers;
+    // The file's first bytes, for telling a failed open what the file is (worker only).
+    QByteArray fileStart;
     GstBus* bus = nullptr; // worker (Build, Prepare), then TearDown
     // The video branch, made and linked with the pipeline and held here; it joins the
     // pipeline when the first video stream appears (a branch without a stream would keep the

@@ -32,8 +32,9 @@ GstElement* MadeAndHeld(const char* name) {
     return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
-// The file's own headers; none when it cannot be read (the demuxer then says why).
-StreamHeaders HeadersOf(const QString& path) {
+// The file's own headers and its first bytes; none when it cannot be read (the demuxer then
+// says why).
+StreamHeaders HeadersOf(const QString& path, QByteArray& start) {
     const int descriptor = ::open(PathToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return {};
@@ -43,6 +44,7 @@ StreamHeaders HeadersOf(const QString& path) {
         ::close(descriptor);
         return {};
     }
+    start = file.read(4096);
     return ReadStreamHeaders(file);
 }
 
@@ -95,7 +97,7 @@ void Engine::Impl::Build(const QString& path) {
     }
     // The file system's own bytes: a name that is not UTF-8 still names the file.
     g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
-    headers = HeadersOf(path);
+    headers = HeadersOf(path, fileStart);
     GuardDecodebin(decoder);
     PreferStreamNamer(decoder);
     AttachHeaders(decoder, &headers);

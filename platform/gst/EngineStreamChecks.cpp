@@ -3,6 +3,7 @@
 // and the checks made once the file is prepared.
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/NotAVideo.h"
 #include "platform/RawPictures.h"
 #include "platform/gst/StreamNames.h"
 
@@ -297,6 +298,13 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
 }
 
 QString Engine::Impl::FailureText(const QString& engineText) {
+    // A text file, playlist or web page named like a video: say what it is, and keep the
+    // engine's own words (not its guess at the cause) for the detail.
+    if (const QString what = NotAVideoText(WhatTheFileIs(fileStart)); !what.isEmpty()) {
+        const QString says = QStringLiteral(" The media engine says: ");
+        const qsizetype at = engineText.indexOf(says);
+        return what + says + (at >= 0 ? engineText.mid(at + says.size()) : engineText);
+    }
     std::lock_guard lock(streamsMutex);
     for (const UndecodedStream& stream : undecoded) {
         if (stream.picture || (stream.sound && demuxedPictures == 0)) {

@@ -23,6 +23,7 @@
 #   truncated.avi    the first part of mjpeg.avi
 #   nodecoder.avi    mjpeg.avi with its video fourcc changed to one nothing decodes
 #   playlist.avi     an HLS playlist pointing at a local web address
+#   page.avi         a web page
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
 #   portrait.mov     H.264 stored on its side at 568x320 with a phone's display matrix (turn a
@@ -76,6 +77,7 @@ made_from portrait.mov portrait-stored.mov &&
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi
 derived truncated.avi mjpeg.avi head -c 20000
 derived nodecoder.avi mjpeg.avi perl -0777 -pe 's/MJPG/QZXW/g'
+[ -s page.avi ] || printf '<!DOCTYPE html>\n<html><head><title>A video</title></head></html>\n' >page.avi
 [ -s playlist.avi ] || cat >playlist.avi <<'PLAYLIST'
 #EXTM3U
 #EXT-X-VERSION:3

@@ -53,12 +53,28 @@ TEST_F(DeviceFixture, OnlyAbsolutePathsOfRegularFilesOpen) {
     EXPECT_FALSE(player->IsOpen());
 }
 
-TEST_F(DeviceFixture, BrokenFilesFailWithTheEnginesMessage) {
-    for (const char* name : {"empty.avi", "text.avi", "nodecoder.avi", "playlist.avi"}) {
-        const std::string error = OpenError(*player, ClipPath(name));
-        EXPECT_FALSE(error.empty()) << name << " opened";
-        EXPECT_FALSE(player->IsOpen()) << name;
-        EXPECT_TRUE(display->findChildren<QWidget*>().isEmpty()) << name;
+TEST_F(DeviceFixture, BrokenFilesFailWithAReasonThatIsTrueAndTheEnginesMessage) {
+    const struct {
+        const char* name;
+        const char* reason; // what the file is, or what it lacks
+        const char* engine; // the engine's own words that follow
+    } cases[] = {
+        {"empty.avi", "This file is empty, not a video.", "TypeFind"},
+        {"text.avi", "This is a text file, not a video.", "TypeFind"},
+        {"playlist.avi", "This is a playlist, not a video.", "missing a plug-in"},
+        {"page.avi", "This is a web page, not a video.", "missing a plug-in"},
+        {"nodecoder.avi", "No installed decoder can read the video stream (fourcc 'QZXW').",
+         "missing a plug-in"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = OpenError(*player, ClipPath(c.name));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find(std::string("The media engine says: ")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.engine), std::string::npos) << error;
+        EXPECT_EQ(error.find("damaged"), std::string::npos)
+            << "the file is not to blame: " << error;
+        EXPECT_FALSE(player->IsOpen()) << c.name;
+        EXPECT_TRUE(display->findChildren<QWidget*>().isEmpty()) << c.name;
     }
 }
 
