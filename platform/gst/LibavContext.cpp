@@ -61,6 +61,17 @@ LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media) {
     return context;
 }
 
+void DescribeLibavElement(GstElementClass* element, const char* name, const char* klass,
+                          const char* description, GstCaps* sink, GstCaps* source) {
+    gst_element_class_set_static_metadata(element, name, klass, description, "Reelvane");
+    gst_element_class_add_pad_template(
+        element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, sink));
+    gst_element_class_add_pad_template(
+        element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, source));
+    gst_caps_unref(sink);
+    gst_caps_unref(source);
+}
+
 void RegisterLibavDecoders() {
     // Marginal, like the stream namer that names their streams: only such a stream reaches them.
     gst_element_register(nullptr, "reelvanelibavpicture", GST_RANK_MARGINAL, LibavPictureType());

@@ -19,6 +19,26 @@ using LibavContext = std::unique_ptr<AVCodecContext, ContextFree>;
 // sample, codec data and fourcc; nullptr when there is no such decoder or it will not open.
 LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media);
 
+// An open decoder with the packet and the frame it decodes through.
+struct LibavDecoding {
+    LibavContext context;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+
+    LibavDecoding() = default;
+    LibavDecoding(const LibavDecoding&) = delete;
+    LibavDecoding& operator=(const LibavDecoding&) = delete;
+    virtual ~LibavDecoding() {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+    bool Ready() const { return context && packet != nullptr && frame != nullptr; }
+};
+
+// An element's metadata and its two pad templates (the caps are taken).
+void DescribeLibavElement(GstElementClass* element, const char* name, const char* klass,
+                          const char* description, GstCaps* sink, GstCaps* source);
+
 GType LibavPictureType();
 GType LibavSoundType();
 

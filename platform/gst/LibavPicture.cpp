@@ -59,18 +59,10 @@ GstVideoFormat FormatOf(int libav) {
     return GST_VIDEO_FORMAT_UNKNOWN;
 }
 
-struct Decoding {
-    LibavContext context;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+struct Decoding : LibavDecoding {
     GstVideoCodecState* input = nullptr;
 
-    Decoding() = default;
-    Decoding(const Decoding&) = delete;
-    Decoding& operator=(const Decoding&) = delete;
-    ~Decoding() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+    ~Decoding() override {
         if (input != nullptr) {
             gst_video_codec_state_unref(input);
         }
@@ -107,7 +99,7 @@ gboolean SetFormat(GstVideoDecoder* decoder, GstVideoCodecState* state) {
     decoding = new Decoding;
     decoding->context = std::move(context);
     decoding->input = gst_video_codec_state_ref(state);
-    return decoding->packet != nullptr && decoding->frame != nullptr;
+    return decoding->Ready();
 }
 
 // The output state for a picture of this format and size, set anew when it changes.
@@ -265,21 +257,14 @@ void Finalize(GObject* object) {
 
 static void reelvane_libav_picture_class_init(ReelvaneLibavPictureClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = &Finalize;
-    GstElementClass* element = GST_ELEMENT_CLASS(klass);
-    gst_element_class_set_static_metadata(
-        element, "libavcodec picture decoder", "Codec/Decoder/Video",
-        "Decodes pictures libavcodec reads that no GStreamer element is given", "Reelvane");
-    GstCaps* sink = gst_caps_new_empty_simple(kLibavPictureCaps);
-    gst_element_class_add_pad_template(
-        element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, sink));
-    gst_caps_unref(sink);
     GstCaps* source = gst_caps_new_empty();
     for (const PixelFormat& format : kFormats) {
         source = gst_caps_merge(source, gst_video_make_raw_caps(&format.gst, 1));
     }
-    gst_element_class_add_pad_template(
-        element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, source));
-    gst_caps_unref(source);
+    DescribeLibavElement(GST_ELEMENT_CLASS(klass), "libavcodec picture decoder",
+                         "Codec/Decoder/Video",
+                         "Decodes pictures libavcodec reads that no GStreamer element is given",
+                         gst_caps_new_empty_simple(kLibavPictureCaps), source);
     GstVideoDecoderClass* decoder = GST_VIDEO_DECODER_CLASS(klass);
     decoder->set_format = &SetFormat;
     decoder->handle_frame = &HandleFrame;

@@ -14,19 +14,8 @@ namespace reelvane::gst {
 
 namespace {
 
-struct Decoding {
-    LibavContext context;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+struct Decoding : LibavDecoding {
     int channels = 0;
-
-    Decoding() = default;
-    Decoding(const Decoding&) = delete;
-    Decoding& operator=(const Decoding&) = delete;
-    ~Decoding() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-    }
 };
 
 } // namespace
@@ -61,8 +50,7 @@ gboolean SetFormat(GstAudioDecoder* decoder, GstCaps* caps) {
     gst_audio_info_set_format(&info, GST_AUDIO_FORMAT_S16, context->sample_rate, decoding->channels,
                               nullptr);
     decoding->context = std::move(context);
-    return decoding->packet != nullptr && decoding->frame != nullptr &&
-           gst_audio_decoder_set_output_format(decoder, &info);
+    return decoding->Ready() && gst_audio_decoder_set_output_format(decoder, &info);
 }
 
 // Appends a decoded frame's samples to `into` as interleaved 16-bit samples; false for a
@@ -152,19 +140,12 @@ void Finalize(GObject* object) {
 
 static void reelvane_libav_sound_class_init(ReelvaneLibavSoundClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = &Finalize;
-    GstElementClass* element = GST_ELEMENT_CLASS(klass);
-    gst_element_class_set_static_metadata(
-        element, "libavcodec sound decoder", "Codec/Decoder/Audio",
-        "Decodes sound libavcodec reads that no GStreamer element is given", "Reelvane");
-    GstCaps* sink = gst_caps_new_empty_simple(kLibavSoundCaps);
-    gst_element_class_add_pad_template(
-        element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, sink));
-    gst_caps_unref(sink);
-    GstCaps* source = gst_caps_from_string(
-        "audio/x-raw, format=(string)" GST_AUDIO_NE(S16) ", layout=(string)interleaved");
-    gst_element_class_add_pad_template(
-        element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, source));
-    gst_caps_unref(source);
+    DescribeLibavElement(GST_ELEMENT_CLASS(klass), "libavcodec sound decoder",
+                         "Codec/Decoder/Audio",
+                         "Decodes sound libavcodec reads that no GStreamer element is given",
+                         gst_caps_new_empty_simple(kLibavSoundCaps),
+                         gst_caps_from_string("audio/x-raw, format=(string)" GST_AUDIO_NE(
+                             S16) ", layout=(string)interleaved"));
     GstAudioDecoderClass* decoder = GST_AUDIO_DECODER_CLASS(klass);
     decoder->set_format = &SetFormat;
     decoder->handle_frame = &HandleFrame;

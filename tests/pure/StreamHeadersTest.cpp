@@ -13,26 +13,20 @@ using namespace reelvane;
 
 namespace {
 
-QByteArray Le32(std::uint32_t value) {
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
+// A number's bytes, little- or big-endian.
+template <typename Number, bool big> QByteArray Bytes(Number value) {
+    QByteArray bytes(sizeof(Number), '\0');
+    if constexpr (big) {
+        qToBigEndian(value, bytes.data());
+    } else {
+        qToLittleEndian(value, bytes.data());
+    }
     return bytes;
 }
-QByteArray Le16(std::uint16_t value) {
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-QByteArray Be32(std::uint32_t value) {
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-QByteArray Be16(std::uint16_t value) {
-    QByteArray bytes(2, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+constexpr auto Le32 = Bytes<std::uint32_t, false>;
+constexpr auto Le16 = Bytes<std::uint16_t, false>;
+constexpr auto Be32 = Bytes<std::uint32_t, true>;
+constexpr auto Be16 = Bytes<std::uint16_t, true>;
 
 QByteArray Chunk(const char* id, const QByteArray& data) {
     QByteArray chunk = QByteArray(id) + Le32(std::uint32_t(data.size())) + data;
