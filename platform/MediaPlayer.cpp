@@ -97,6 +97,15 @@ std::int64_t TMediaPlayer::SeekTimeNs(std::int32_t position) const {
     return std::clamp<std::int64_t>(units.ToNs(position), 0, lastFrameNs);
 }
 
+std::int64_t TMediaPlayer::StandingSeekNs(std::int32_t position) const {
+    const std::int64_t ns = SeekTimeNs(position);
+    if (!hasVideo_ || stillPicture_ || pictureEndNs_ <= 0) {
+        return ns;
+    }
+    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
+    return std::min(ns, std::max<std::int64_t>(0, pictureEndNs_ - units.FrameNs()));
+}
+
 void TMediaPlayer::Play() {
     if (IsOpening()) {
         return; // a command from before the file is ready would act on nothing
@@ -119,7 +128,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
     holdPicture_ = false;
     if (from == to) {
         // Nothing to play: the device stands on the end position and reports completion.
-        id = Send(true, false, SeekTimeNs(to));
+        id = Send(true, false, StandingSeekNs(to));
         mode_ = Mode::Stopped;
         position_ = to;
         positionFollowsFrames_ = false;
@@ -208,7 +217,7 @@ void TMediaPlayer::Seek(std::int32_t n) {
     n = std::clamp(n, 0, length_);
     EndNotice(nvAborted);
     holdPicture_ = false;
-    Send(true, false, SeekTimeNs(n));
+    Send(true, false, StandingSeekNs(n));
     mode_ = Mode::Stopped;
     position_ = n;
     positionFollowsFrames_ = false;

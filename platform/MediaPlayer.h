@@ -160,6 +160,9 @@ private:
     std::uint64_t Send(bool withSeek, bool playing, std::int64_t startNs = 0,
                        std::int64_t stopNs = -1, double rate = 1.0, bool isPlay = false);
     std::int64_t SeekTimeNs(std::int32_t position) const;
+    // Where a seek that leaves the video standing at `position` goes: past the picture track's
+    // end (a longer sound) its last picture stands there.
+    std::int64_t StandingSeekNs(std::int32_t position) const;
     void AttachSurface();
     void Present(const QImage& frame, std::int32_t position);
     void OnFrameReady();
@@ -198,7 +201,8 @@ private:
     Mode mode_ = Mode::Stopped;
     bool isAvi_ = false;
     bool hasVideo_ = false;
-    bool stillPicture_ = false; // one picture for the whole file: positions follow the clock
+    bool stillPicture_ = false;     // one picture for the whole file: positions follow the clock
+    std::int64_t pictureEndNs_ = 0; // where the picture track ends, when known
     QSize naturalSize_;
     std::int32_t length_ = 0;
     std::int64_t durationNs_ = 0;

@@ -150,6 +150,7 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     isAvi_ = IsAviFile(path);
     hasVideo_ = info.hasVideo;
     stillPicture_ = info.stillPicture;
+    pictureEndNs_ = info.pictureEndNs;
     naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
     durationNs_ = info.durationNs;
     framesPerSecondNum_ = info.framesPerSecondNum > 0 ? info.framesPerSecondNum : 25;

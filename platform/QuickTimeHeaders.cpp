@@ -176,6 +176,9 @@ StreamHeaders ReadQuickTimeHeaders(QIODevice& file) {
     headers.container = StreamHeaders::Container::QuickTime;
     const QByteArray movie = ReadAt(file, moovBox->at, moovBox->end - moovBox->at);
     const Box moov{0, 8, movie.size()};
+    const Box mvhd = Child(movie, moov.dataAt, moov.end, "mvhd");
+    const std::uint32_t movieScale =
+        mvhd.Found() ? Be32(movie, mvhd.dataAt + (U8(movie, mvhd.dataAt) == 1 ? 20 : 12)) : 0;
     std::map<int, Track> tracks;
     for (Box trak = Child(movie, moov.dataAt, moov.end, "trak"); trak.Found();
          trak = Child(movie, trak.end, moov.end, "trak")) {
@@ -197,6 +200,14 @@ StreamHeaders ReadQuickTimeHeaders(QIODevice& file) {
             if (entrySize >= 86 && entryAt + entrySize <= stsd.end) {
                 headers.pictures.push_back(
                     PictureOf(movie, {entryAt, entryAt + 8, entryAt + entrySize}, track.id));
+                // The track's length in the movie's time scale, its edits included.
+                const bool wide = U8(movie, tkhd.dataAt) == 1;
+                const std::uint64_t length =
+                    wide ? Be64(movie, tkhd.dataAt + 28) : Be32(movie, tkhd.dataAt + 20);
+                if (movieScale > 0) {
+                    headers.pictures.back().durationNs =
+                        std::int64_t(double(length) * 1e9 / movieScale);
+                }
             }
         }
     }

@@ -35,6 +35,7 @@ struct PictureHeader {
     std::vector<std::uint32_t> palette;        // the header's own colour table, when it has one
     QByteArray extraData;                      // AVI: the format's bytes past the BITMAPINFOHEADER
     std::vector<PaletteChange> paletteChanges; // AVI: in the order of the index
+    std::int64_t durationNs = 0; // QuickTime: the track's own length (its header's), 0 unknown
 };
 
 struct SoundHeader {

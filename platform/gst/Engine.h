@@ -24,6 +24,9 @@ struct MediaInfo {
     int framesPerSecondNum = 0; // 0 when the picture has no fixed rate
     int framesPerSecondDen = 1;
     std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
+    // Where the picture track itself ends, when its container says (a longer sound, or a movie
+    // longer than its tracks, goes on past it); 0 when unknown.
+    std::int64_t pictureEndNs = 0;
     // One picture for the whole file: a picture track of a single frame, or the cover picture
     // of a file with sound alone. Positions then follow the clock, not the picture.
     bool stillPicture = false;

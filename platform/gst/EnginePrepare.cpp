@@ -240,8 +240,15 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     // A stream named by the program's stream namer may come without a frame rate: the
     // container's frame count over the picture's length gives it.
     gint64 pictureNs = 0;
-    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
-        streamDuration(GST_FORMAT_TIME, &pictureNs)) {
+    streamDuration(GST_FORMAT_TIME, &pictureNs);
+    // Where the picture track ends, by the track's own header: the demuxer answers with the
+    // movie's length.
+    if (const PictureHeader* header =
+            demuxed != nullptr ? headers.Picture(StreamNumber(headers, demuxed)) : nullptr;
+        info.hasVideo && header != nullptr && header->durationNs > 0) {
+        info.pictureEndNs = header->durationNs;
+    }
+    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 && pictureNs > 0) {
         gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
                                     &info.framesPerSecondNum, &info.framesPerSecondDen);
     }

@@ -319,6 +319,7 @@ GstStructure* NamedStream(const GstStructure* stream, const StreamFacts& facts) 
     if (named == nullptr) {
         named = AsLibavSound(stream, facts.sound);
     }
+
     for (const Naming& naming : kNamings) {
         if (named == nullptr && Names(naming, stream)) {
             named = NamedStructure(naming.named, stream);

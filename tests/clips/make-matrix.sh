@@ -245,5 +245,8 @@ for container in mov avi; do
   made_from "h264-cut.$container" "cut-source.$container" &&
     mk "h264-cut.$container" -i "cut-source.$container" -ss 0.4 -c copy -copyinkf
 done
+# The sound goes on for a second after the picture's last frame.
+mk mov-sound-longer.mov "${video[@]}" -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 \
+  -map 0 -map 1 "${picture_args[@]}" -c:a aac
 # The build's stamp only once every clip is made, so that a later build tries the others again.
 all_made .matrix-stamp
