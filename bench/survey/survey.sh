@@ -91,8 +91,9 @@ one() { # probe out file
       fi
       case $t in -*) t=0 ;; .*) t=0$t ;; esac
       rm -f "$out/ffmpeg-$index.png"
+      # Without alpha: the device shows a transparent picture's colours alone.
       ffmpeg -nostdin -loglevel error -y -i "$file" -vf "select=gte(t\,$t)" -vsync 0 -frames:v 1 \
-        "$out/ffmpeg-$index.png" 2>/dev/null || continue
+        -pix_fmt rgb24 "$out/ffmpeg-$index.png" 2>/dev/null || continue
       [ -s "$out/ffmpeg-$index.png" ] || continue
       local score
       score=$(psnr "$png" "$out/ffmpeg-$index.png")
