@@ -4,6 +4,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
+#include "playback/PictureCaption.h"
 #include "shell/Rvdeck.h"
 
 #include <QDir>
@@ -50,6 +51,12 @@ QFileDialog* TFormLauncher::SaveDialog() {
 }
 
 void TFormLauncher::BitBtnSaveAsBMPClick() {
+    // A caption over the picture (the sound level) is never part of the frame saved: it goes
+    // before the picture is taken, and the place it covered is painted again at once.
+    if (PictureCaption->isVisible()) {
+        PictureCaption->Withdraw();
+        PanelBottom->repaint();
+    }
     const std::optional<QRect> picture = MediaPlayer1->DisplayRect();
     if (!picture || picture->width() <= 0 || picture->height() <= 0) {
         // Nothing is open, or the open file has no picture: there is no frame to save, and a

@@ -56,6 +56,7 @@ void TMediaPlayer::Close() {
     }
     lastFrame_ = QImage();
     hasVideo_ = false;
+    hasSound_ = false;
     mode_ = Mode::Stopped;
 }
 
@@ -213,6 +214,20 @@ void TMediaPlayer::Seek(std::int32_t n) {
     positionFollowsFrames_ = false;
     playedOut_ = false;
     StandStill();
+}
+
+void TMediaPlayer::SeekPlaying(std::int32_t n) {
+    if (IsOpening()) {
+        return;
+    }
+    RequireOpen();
+    if (mode_ != Mode::Playing) {
+        Seek(n);
+        return;
+    }
+    n = std::clamp(n, 0, length_);
+    // The play keeps its way: a target at or past its end ends it there.
+    StartPlay(n, playForward_ ? std::max(n, playEnd_) : std::min(n, playEnd_));
 }
 
 std::int32_t TMediaPlayer::Length() const {

@@ -10,6 +10,7 @@
 //
 // A file name is the file system's bytes (platform/FileNames.h): a name that is not UTF-8
 // opens like any other.
+#include "platform/MediaUnits.h"
 #include "platform/StallWatch.h"
 
 #include <QImage>
@@ -102,8 +103,15 @@ public:
     // frame is shown), frame n shown. Position() is n at once; the picture follows. Seeks
     // arriving faster than the engine carries them out replace each other.
     void Seek(std::int32_t n);
+    // A seek that keeps a playing device playing: it plays on from n, the same way as before,
+    // toward the end of its play (which it reaches at once when n lies at or past it). A
+    // device that is not playing seeks as above and stands at n.
+    void SeekPlaying(std::int32_t n);
+    bool IsPlaying() const { return engine_ && mode_ == Mode::Playing; }
 
     std::int32_t Length() const;
+    // How the open file's positions count: frames (at its frame rate) or milliseconds.
+    MediaUnits Units() const { return {isAvi_, framesPerSecondNum_, framesPerSecondDen_}; }
     // The position of the frame on screen (or the target of a pending seek).
     std::int32_t Position() const;
     void SetStartPos(std::int32_t position);
@@ -135,6 +143,15 @@ public:
     QString FailureReason() const { return failureReason_; }
     // Why the open file's sound cannot be played although its picture can; empty when it can.
     QString SoundProblem() const { return engine_ ? soundProblem_ : QString(); }
+    // Whether the open file has a sound track that plays.
+    bool HasSound() const { return engine_ && hasSound_; }
+    // The sound's level, 0 to 1 on a perceptual (cubic) scale, and mute. Kept by the device
+    // for every file it opens; applied to the sound as it plays, without a pause.
+    void SetSoundLevel(double perceptual, bool muted);
+
+    // The driver's own window while it shows, else nullptr: where the picture is when it is
+    // not in a display widget.
+    QWidget* DriverWindowShown() const;
 
     // How long a play may stand still before it counts as stalled.
     static constexpr std::chrono::milliseconds kStallBound{4000};
@@ -198,6 +215,9 @@ private:
     Mode mode_ = Mode::Stopped;
     bool isAvi_ = false;
     bool hasVideo_ = false;
+    bool hasSound_ = false;
+    double soundLevel_ = 1.0;
+    bool soundMuted_ = false;
     QSize naturalSize_;
     std::int32_t length_ = 0;
     std::int64_t durationNs_ = 0;

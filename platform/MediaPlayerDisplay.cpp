@@ -55,6 +55,10 @@ QImage TMediaPlayer::FrameOnScreen() const {
     return engine_ && hasVideo_ ? lastFrame_ : QImage();
 }
 
+QWidget* TMediaPlayer::DriverWindowShown() const {
+    return driverWindow_ && driverWindow_->isVisible() ? driverWindow_.get() : nullptr;
+}
+
 void TMediaPlayer::AttachSurface() {
     if (surface_ && surface_->parentWidget() != display_) {
         delete surface_.data();

@@ -8,6 +8,8 @@
 // capture/, browser/BrowserHandlers.cpp) -> this header -> the widgets (controls/, browser/)
 // -> platform/ (the stand-ins for the system, the profile files and the media device).
 #include "platform/SettingsPlaces.h"
+#include "playback/SoundLevel.h"
+#include "playback/WatchKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,7 +32,9 @@ class QFileDialog;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
+class QKeyEvent;
 class QMenu;
+class QWheelEvent;
 
 namespace reelvane {
 
@@ -45,6 +49,7 @@ class TFormInstructions;
 class TFormError;
 class TFormAbout;
 class TFileCheck;
+class TPictureCaption;
 
 // Where the window keeps its files and where the browser starts. The program takes the real
 // places; tests give temporary folders so they never touch the user's files.
@@ -225,6 +230,30 @@ public:
 
     // Keyboard: shell/RvdeckKeys.cpp (with eventFilter and BuildShortcuts).
     void PauseKeyPress();
+    // The keys of watching, taken before the focused control of this window (or the driver's
+    // full-screen window) sees them: shell/WatchingKeys.cpp. True when the key was one.
+    bool WatchingKeyPress(QObject* watched, const QKeyEvent& key);
+    void RunWatchCommand(WatchCommand command);
+
+    // Sound level and mute, by key or by the wheel over the picture: playback/SoundHandlers.cpp.
+    // The level holds for every file of the run and is stored nowhere; each change is shown
+    // for a moment over the picture in PictureCaption.
+    SoundLevel Sound;
+    TPictureCaption* PictureCaption = nullptr;
+    void SoundLevelUp();
+    void SoundLevelDown();
+    void SoundMuteToggle();
+    bool PictureWheel(QObject* watched, const QWheelEvent& wheel);
+    int WheelAngleHeld = 0; // wheel movement short of a whole step, kept for the next one
+
+    // Seeking by key onto an exact frame: playback/KeySeeking.cpp. A playing video plays on
+    // from there; a standing one stands there, with the slider showing it at once.
+    void SeekByKey(int seconds);
+    void SeekToFirstFrame();
+    void SeekToLastFrame();
+    // Set while the slider is moved to where a key seek took the device, so that its value
+    // change does not seek the device again (to a multiple of five units).
+    bool SliderFollowsKeySeek = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -244,6 +273,8 @@ private:
     void ReportOpenFailure(const std::exception& error); // playback/OpenAndPresent.cpp
     void ShowSlot(int slot, const QString& path);        // slots/SlotHandlers.cpp
     void ShowSlotPresence(const QStringList& paths, const QList<bool>& present);
+    void KeySeekTo(std::int32_t position); // playback/KeySeeking.cpp
+    void ShowSoundLevel();                 // playback/SoundHandlers.cpp
 
     TLauncherPlaces places_;
 };

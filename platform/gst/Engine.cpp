@@ -186,6 +186,11 @@ void Engine::Impl::TearDown() {
             gst_object_unref(element);
         }
     }
+    std::lock_guard lock(soundMutex);
+    for (GstElement* volume : soundVolumes) {
+        gst_object_unref(volume);
+    }
+    soundVolumes.clear();
 }
 
 Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {

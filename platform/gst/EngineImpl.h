@@ -27,7 +27,8 @@
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
 // seek is the worker's (Preroll, Apply, Seek, Handle). The streaming threads add the chains
 // they link to the pipeline and bring just those elements to its state
-// (gst_element_sync_state_with_parent); the GUI thread only asks the position. The one state
+// (gst_element_sync_state_with_parent); the GUI thread only asks the position and sets the
+// sound's level on the volume elements (soundMutex, below). The one state
 // change elsewhere is TearDown's change to NULL, made after it has joined the worker.
 //
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
@@ -127,6 +128,18 @@ struct Engine::Impl {
     // The probe on decodebin's sound pad (streaming); read by Progress (GUI).
     std::atomic<std::uint64_t> soundBuffers{0};
 
+    // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
+    // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
+    // element's properties are set under this lock on either thread, so the element always
+    // holds the latest level. TearDown releases the element.
+    std::mutex soundMutex;
+    double soundLevel = 1.0; // perceptual (cubic) scale
+    bool soundMuted = false;
+    std::vector<GstElement*> soundVolumes; // one per sound stream, a reference of our own each
+    // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
+    // ReadInfo (worker) under the same lock.
+    int soundStreams = 0;
+
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
     // (Info, GUI) and the worker (KeepsFrames). The queued Prepared signal orders the two.
     MediaInfo info;
@@ -223,6 +236,9 @@ struct Engine::Impl {
     // Links the picture to the video branch; on the thread of pad-added or no-more-pads
     // (streaming), with elementsMutex held.
     void LinkPicture(GstPad* pad);
+    // Links a sound stream to the output through a volume element at the engine's level; on
+    // the thread of pad-added (streaming), with elementsMutex held.
+    void LinkSound(GstPad* pad);
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {

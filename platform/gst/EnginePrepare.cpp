@@ -142,6 +142,7 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
         info.durationNs = duration;
     }
     std::lock_guard lock(elementsMutex);
+    info.hasSound = soundStreams > 0;
     if (appsink == nullptr) {
         return;
     }

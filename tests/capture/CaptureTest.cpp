@@ -1,7 +1,9 @@
 // "Save BMP" on the real window: what is on screen goes into the file, pixel for pixel.
+#include "capture/BmpWriter.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
 #include "platform/gst/VideoSurface.h"
+#include "playback/PictureCaption.h"
 #include "support/FrameCode.h"
 #include "support/LauncherFixture.h"
 
@@ -123,6 +125,38 @@ TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheDecodedFrameColumnZeroIncluded) {
     // The frame is drawn again and the video stays where it stood.
     EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
     EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+}
+
+TEST_F(CaptureTest, TheSoundLevelsCaptionOverThePictureIsNeverSaved) {
+    TFormLauncher& launcher = StoppedClip();
+    auto* surface = launcher.PanelVideo->findChild<gst::VideoSurface*>();
+    ASSERT_NE(surface, nullptr);
+    const QImage frame = surface->Frame().convertToFormat(QImage::Format_RGB32);
+    launcher.CheckBoxReverse->setFocus();
+    QTest::keyClick(launcher.CheckBoxReverse, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(launcher.PictureCaption->isVisible());
+    // The caption stands over the picture, and it is on screen there.
+    const QRect picture(launcher.PanelVideo->mapTo(launcher.Client, surface->pos()), frame.size());
+    const QRect caption(
+        launcher.PanelBottom->mapTo(launcher.Client, launcher.PictureCaption->pos()),
+        launcher.PictureCaption->size());
+    ASSERT_TRUE(picture.contains(caption.center()));
+    QTest::qWait(50);
+    const QPoint origin = launcher.Client->mapTo(&launcher, picture.topLeft());
+    const QImage onScreen = launcher.screen()
+                                ->grabWindow(launcher.winId(), origin.x(), origin.y(),
+                                             picture.width(), picture.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(onScreen, frame) << "the caption is not on screen";
+
+    const QString path = VideosPath(QStringLiteral("captioned.bmp"));
+    DialogAnswerer answerer;
+    answerer.Then(SaveAs(path));
+    Click(launcher.BitBtnSaveAsBMP);
+    ASSERT_TRUE(answerer.Done());
+    EXPECT_EQ(ReadFile(path), EncodeBmp(frame, BmpBitsForDepth(launcher.screen()->depth())))
+        << "the file holds the frame alone";
 }
 
 TEST_F(CaptureTest, TheSaveDialogIsMadeAtTheFirstSaveAsTheProgramsOwn) {

@@ -25,6 +25,8 @@
 #   playlist.avi     an HLS playlist pointing at a local web address
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
+#   long.avi         Motion JPEG, 5 fps, 650 frames = 130 s: long enough to seek by minutes
+#   long.mov         the same picture as H.264 in QuickTime, a keyframe every 10 frames
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
@@ -63,6 +65,11 @@ mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 # Larger pictures: the same frames blown up with whole pixels, so the code still reads.
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+# Long clips at a low rate, so they stay small: seconds and minutes to seek through.
+long_args=(-f lavfi -i "color=black:size=160x120:rate=5:duration=130,format=rgb24,$pattern")
+mk long.avi "${long_args[@]}" -c:v mjpeg -q:v 4 -pix_fmt yuvj420p
+mk long.mov "${long_args[@]}" -c:v libx264 -preset veryfast -crf 23 -g 10 -keyint_min 10 \
+  -sc_threshold 0 -pix_fmt yuv420p
 
 [ -e empty.avi ] || : >empty.avi
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi
