@@ -7,6 +7,7 @@
 #include "platform/MediaUnits.h"
 #include "platform/gst/DriverWindow.h"
 #include "platform/gst/Engine.h"
+#include "platform/gst/PreviewReader.h"
 #include "platform/gst/VideoSurface.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr std::chrono::milliseconds kStallCheckInterval{250};
 TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {
     stallTimer_.setInterval(kStallCheckInterval);
     connect(&stallTimer_, &QTimer::timeout, this, &TMediaPlayer::CheckStall);
+    SetUpPreview();
 }
 
 TMediaPlayer::~TMediaPlayer() {
@@ -48,6 +50,7 @@ void TMediaPlayer::Close() {
     ++openSerial_;
     stallTimer_.stop();
     engine_.reset();
+    ClosePreview();
     // The picture leaves the display with the device: the next repaint shows no frame.
     delete surface_.data();
     delete stillSurface_.data();

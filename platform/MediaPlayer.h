@@ -11,6 +11,7 @@
 // A file name is the file system's bytes (platform/FileNames.h): a name that is not UTF-8
 // opens like any other.
 #include "platform/MediaUnits.h"
+#include "platform/PreviewCache.h"
 #include "platform/StallWatch.h"
 
 #include <QImage>
@@ -31,6 +32,7 @@ namespace reelvane {
 
 namespace gst {
 class Engine;
+class PreviewReader;
 class VideoSurface;
 class DriverWindow;
 } // namespace gst
@@ -153,6 +155,19 @@ public:
     // not in a display widget.
     QWidget* DriverWindowShown() const;
 
+    // Pictures of the open file's frames for the slider's preview, made by a second reader of
+    // the file on threads of its own (platform/gst/PreviewReader.h), so the playing picture
+    // never waits for them. RequestPreview asks for the frame at `position`: first comes the
+    // keyframe's picture at or before it, quickly, then the frame's own. The newest request
+    // replaces the others; PreviewReady tells when a picture for it is kept, and PreviewAt
+    // gives it. Nothing without an open device with a picture.
+    void RequestPreview(std::int32_t position);
+    // The pointer has moved on: the picture being made is not wanted any more. The reader
+    // lets go of the file (and of its decoder's memory) when no request follows for a while;
+    // the pictures made stay.
+    void CancelPreview();
+    std::optional<TPreviewPicture> PreviewAt(std::int32_t position);
+
     // How long a play may stand still before it counts as stalled.
     static constexpr std::chrono::milliseconds kStallBound{4000};
 
@@ -161,6 +176,8 @@ signals:
     void OnNotify(reelvane::TMediaPlayer* sender);
     // A new frame has been painted (or handed to the display) at this position.
     void FramePresented(std::int32_t position);
+    // A preview picture for `position` is kept (PreviewAt).
+    void PreviewReady(std::int32_t position);
 
 private:
     enum class Mode { Stopped, Playing, Paused };
@@ -200,6 +217,9 @@ private:
     // Ends the outstanding play with the failure notice and stops the device.
     void FailPlay(const QString& reason);
     void Log(const QString& problem) const;
+    void OnPreviewReady(std::uint64_t id, const QImage& picture, std::int64_t frameNs, bool exact);
+    void SetUpPreview();
+    void ClosePreview();
 
     QString fileName_;
     std::function<bool()> driverWindowMode_;
@@ -260,6 +280,16 @@ private:
     std::optional<bool> standsFullScreen_;
     // After the end of a play the driver's window stays hidden until the video moves again.
     bool playedOut_ = false;
+
+    // The preview's reader of the open file, made at its first request; the request it is
+    // working on; the pictures it made.
+    std::unique_ptr<gst::PreviewReader> preview_;
+    QTimer previewLinger_; // after CancelPreview, until the reader goes
+    bool previewFailed_ = false;
+    std::uint64_t previewRequestId_ = 0;
+    std::int32_t previewPosition_ = 0;
+    bool previewUnderWay_ = false; // the exact picture of previewPosition_ is still to come
+    PreviewCache previewCache_;
 };
 
 } // namespace reelvane

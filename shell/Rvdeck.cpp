@@ -12,6 +12,7 @@
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
 #include "playback/PictureCaption.h"
+#include "playback/SliderPreview.h"
 #include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
@@ -56,6 +57,7 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     ConnectHandlers();
     BuildShortcuts();
     AttachPositionReadout(*this);
+    AttachSliderPreview(*this);
     PictureCaption = new TPictureCaption(PanelBottom);
     qApp->installEventFilter(this);
     FormCreate();

@@ -188,7 +188,8 @@ public:
     void OpenAndPresentSelected();                  // variant B, from the browser
 
     // Transport and tracking: playback/TransportHandlers.cpp. The slider's position tooltip is
-    // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp).
+    // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp), its preview
+    // picture of the frame under the pointer by AttachSliderPreview (playback/SliderPreview.cpp).
     void ButtonStopVideoClick();
     void ButtonPlayClick();
     void ButtonRewindClick();

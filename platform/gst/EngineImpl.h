@@ -23,6 +23,10 @@
 //              thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //
+// The slider's preview reads the same file through a pipeline and threads of its own, which
+// share nothing with these: platform/gst/PreviewReader.h has their map (its reader thread, its
+// streaming threads, the same teardown thread).
+//
 // The invariant: from the Engine's construction on, only the worker changes the pipeline's
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
 // seek is the worker's (Preroll, Apply, Seek, Handle). The streaming threads add the chains
@@ -296,6 +300,9 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 // threads of decodebin's and the demuxers' pad-added.
 GstCaps* PadCaps(GstPad* pad);
 bool IsPicture(const gchar* media);
+// A picture stream's frame rate in frames per second; 0 for a still or an unknown rate. On the
+// streaming thread of decodebin's no-more-pads (the engine's and the preview reader's).
+double FrameRate(GstPad* pad);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};

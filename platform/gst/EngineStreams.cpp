@@ -164,7 +164,17 @@ void AddIgnoringChain(GstElement* pipeline, GstPad* pad) {
              [](GstElement* sink) { g_object_set(sink, "sync", FALSE, nullptr); });
 }
 
-// The picture's frame rate in frames per second; 0 for a still or an unknown rate.
+} // namespace
+
+GstCaps* PadCaps(GstPad* pad) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    return caps != nullptr ? caps : gst_pad_query_caps(pad, nullptr);
+}
+
+bool IsPicture(const gchar* media) {
+    return g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/");
+}
+
 double FrameRate(GstPad* pad) {
     GstCaps* caps = PadCaps(pad);
     int numerator = 0;
@@ -175,17 +185,6 @@ double FrameRate(GstPad* pad) {
                        numerator > 0 && denominator > 0;
     gst_caps_unref(caps);
     return known ? double(numerator) / denominator : 0.0;
-}
-
-} // namespace
-
-GstCaps* PadCaps(GstPad* pad) {
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    return caps != nullptr ? caps : gst_pad_query_caps(pad, nullptr);
-}
-
-bool IsPicture(const gchar* media) {
-    return g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/");
 }
 
 void CountSoundInsteadOfPlaying() {
