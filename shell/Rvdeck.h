@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -186,6 +187,9 @@ public:
     void AttachPicture();
     void OpenAndPresentStored(const QString& path); // variant S, from a slot
     void OpenAndPresentSelected();                  // variant B, from the browser
+    // Variant B for a file handed over from outside that the browser does not list (an .mp4,
+    // a .mkv): the browser stands on its folder with nothing highlighted.
+    void OpenAndPresentUnlisted(const QString& path);
 
     // Transport and tracking: playback/TransportHandlers.cpp. The slider's position tooltip is
     // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp), its preview
@@ -226,7 +230,9 @@ public:
     // Opening from outside: shell/OpenFromOutside.cpp (with the drag and drop events below).
     // A video handed over from outside (named on the command line, or dropped on the window):
     // the browser goes to its folder, highlights it and plays it as "Play Selected" does. A
-    // folder is only browsed to; a file the browser does not list is not played.
+    // folder is only browsed to. A file the browser does not list is opened all the same,
+    // with nothing highlighted (OpenAndPresentUnlisted); one the engine cannot play fails as
+    // any open does.
     void OpenFromOutside(const QString& path);
 
     // Keyboard: shell/RvdeckKeys.cpp (with eventFilter and BuildShortcuts).
@@ -269,10 +275,11 @@ private:
     void BuildTransport();
     void BuildPictureArea();
     void BuildBrowser();
-    void ConnectHandlers();                              // shell/RvdeckEvents.cpp
-    void BuildShortcuts();                               // shell/RvdeckKeys.cpp
-    void ReportOpenFailure(const std::exception& error); // playback/OpenAndPresent.cpp
-    void ShowSlot(int slot, const QString& path);        // slots/SlotHandlers.cpp
+    void ConnectHandlers();                                           // shell/RvdeckEvents.cpp
+    void BuildShortcuts();                                            // shell/RvdeckKeys.cpp
+    void ReportOpenFailure(const std::exception& error);              // playback/OpenAndPresent.cpp
+    void OpenAndPresentBrowsed(const std::function<QString()>& path); // the same
+    void ShowSlot(int slot, const QString& path);                     // slots/SlotHandlers.cpp
     void ShowSlotPresence(const QStringList& paths, const QList<bool>& present);
     void KeySeekTo(std::int32_t position); // playback/KeySeeking.cpp
     void ShowSoundLevel();                 // playback/SoundHandlers.cpp
