@@ -300,9 +300,15 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 // threads of decodebin's and the demuxers' pad-added.
 GstCaps* PadCaps(GstPad* pad);
 bool IsPicture(const gchar* media);
-// A picture stream's frame rate in frames per second; 0 for a still or an unknown rate. On the
-// streaming thread of decodebin's no-more-pads (the engine's and the preview reader's).
-double FrameRate(GstPad* pad);
+// Of the pictures decodebin offers, the one shown: the one that moves most, the first of
+// equals, so a still image or a poster track before the movie (common in early QuickTime files)
+// does not take its place. On the streaming thread of decodebin's no-more-pads (the engine's
+// and the preview reader's).
+GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures);
+
+// Stops a pipeline whose worker is gone, takes its bus's sync handler off and lets go of both
+// (either may be nullptr). On the teardown thread (the engine's and the preview reader's).
+void ReleasePipeline(GstElement* pipeline, GstBus* bus);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};

@@ -164,6 +164,19 @@ void AddIgnoringChain(GstElement* pipeline, GstPad* pad) {
              [](GstElement* sink) { g_object_set(sink, "sync", FALSE, nullptr); });
 }
 
+// The picture's frame rate in frames per second; 0 for a still or an unknown rate.
+double FrameRate(GstPad* pad) {
+    GstCaps* caps = PadCaps(pad);
+    int numerator = 0;
+    int denominator = 1;
+    const bool known = !gst_caps_is_empty(caps) &&
+                       gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate",
+                                                  &numerator, &denominator) &&
+                       numerator > 0 && denominator > 0;
+    gst_caps_unref(caps);
+    return known ? double(numerator) / denominator : 0.0;
+}
+
 } // namespace
 
 GstCaps* PadCaps(GstPad* pad) {
@@ -175,16 +188,16 @@ bool IsPicture(const gchar* media) {
     return g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/");
 }
 
-double FrameRate(GstPad* pad) {
-    GstCaps* caps = PadCaps(pad);
-    int numerator = 0;
-    int denominator = 1;
-    const bool known = !gst_caps_is_empty(caps) &&
-                       gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate",
-                                                  &numerator, &denominator) &&
-                       numerator > 0 && denominator > 0;
-    gst_caps_unref(caps);
-    return known ? double(numerator) / denominator : 0.0;
+GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures) {
+    GstPad* shown = nullptr;
+    double shownRate = -1.0;
+    for (GstPad* pad : pictures) {
+        if (const double rate = FrameRate(pad); rate > shownRate) {
+            shown = pad;
+            shownRate = rate;
+        }
+    }
+    return shown;
 }
 
 void CountSoundInsteadOfPlaying() {
@@ -268,16 +281,7 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
     impl->allPadsOffered = true;
     std::vector<GstPad*> offered;
     offered.swap(impl->offeredPictures);
-    // The picture shown is the one that moves most, the first of equals: a still image or a
-    // poster track before the movie (common in early QuickTime files) must not take its place.
-    GstPad* shown = nullptr;
-    double shownRate = -1.0;
-    for (GstPad* pad : offered) {
-        if (const double rate = FrameRate(pad); rate > shownRate) {
-            shown = pad;
-            shownRate = rate;
-        }
-    }
+    GstPad* shown = MostMovingPicture(offered);
     for (GstPad* pad : offered) {
         if (pad == shown && impl->appsink == nullptr) {
             impl->LinkPicture(pad);

@@ -2,7 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/PreviewCache.h"
-#include "platform/gst/EngineImpl.h" // PadCaps, IsPicture, FrameRate
+#include "platform/gst/EngineImpl.h" // PadCaps, IsPicture, MostMovingPicture, ErrorText
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/Teardown.h"
@@ -230,15 +230,7 @@ void PreviewReader::Impl::OnNoMorePads(GstElement* decodebin, gpointer self) {
         impl->allOffered = true;
         offered.swap(impl->offeredPictures);
     }
-    // The picture the panel shows: the one that moves most, the first of equals.
-    GstPad* shown = nullptr;
-    double shownRate = -1.0;
-    for (GstPad* pad : offered) {
-        if (const double rate = FrameRate(pad); rate > shownRate) {
-            shown = pad;
-            shownRate = rate;
-        }
-    }
+    GstPad* shown = MostMovingPicture(offered); // the picture the panel shows
     for (GstPad* pad : offered) {
         if (pad == shown) {
             impl->LinkPicture(pad);
@@ -447,16 +439,7 @@ void PreviewReader::Impl::TearDown() {
     if (worker.joinable()) {
         worker.join();
     }
-    if (pipeline != nullptr) {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-    }
-    if (bus != nullptr) {
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-    }
-    if (pipeline != nullptr) {
-        gst_object_unref(pipeline);
-    }
+    ReleasePipeline(pipeline, bus);
     std::lock_guard lock(padsMutex);
     for (GstPad* pad : offeredPictures) {
         gst_object_unref(pad);

@@ -2,15 +2,13 @@
 // the frame's, thumbnails of the picture's shape, the newest request winning, its threads
 // below the program's, and the device's local-only rules.
 #include "platform/gst/PreviewReader.h"
+#include "device/Listener.h"
 #include "platform/gst/Teardown.h"
 #include "support/FrameCode.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -147,16 +145,8 @@ TEST(PreviewReader, ItsThreadsRunBelowTheProgramsOwn) {
 // As the device, the reader never reaches a network: a playlist naming a listener on this
 // machine gives no picture and no connection.
 TEST(PreviewReader, APlaylistGivesNoPictureAndNoConnection) {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->close();
-        }
-    });
-    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    ConnectionCounter listener;
+    const QString url = listener.Url();
     const QString playlists[] = {
         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + url +
             "a.ts\n#EXT-X-ENDLIST\n",
@@ -177,7 +167,7 @@ TEST(PreviewReader, APlaylistGivesNoPictureAndNoConnection) {
         EXPECT_TRUE(reader.pictures.empty());
     }
     QTest::qWait(300);
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
 }
 
 } // namespace
