@@ -9,9 +9,8 @@ fi
 binary=$1 clip=$2
 checker="$(dirname "${BASH_SOURCE[0]}")/screen-reader.py"
 start_xvfb 1024 768
-mkdir -p "$work/videos" "$work/config/reelvane"
-cp "$clip" "$work/videos/clip.avi"
-printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
+copy_clip "$clip" videos/clip.avi
+choose_window_mode
 # The test stores a slot: a copy of the program keeps it beside itself, in the test's folder.
 mkdir -p "$work/bin"
 cp "$binary" "$work/bin/reelvane"
