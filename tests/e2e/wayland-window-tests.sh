@@ -16,4 +16,6 @@ mkdir -p "$HOME"
 # suppress. The same tests look for leaks on the offscreen platform; here ASan and UBSan watch.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose QT_ENABLE_HIGHDPI_SCALING=0 QT_SCALE_FACTOR=1 \
-  QT_FONT_DPI=96 "$tests" "$@"
+  QT_FONT_DPI=96 "$tests" "$@" 2>&1 | tee "$work/tests.log"
+# A filter that no longer selects any test would pass with nothing run.
+grep -q '^\[  PASSED  \] [1-9]' "$work/tests.log" || fail "no test passed"
