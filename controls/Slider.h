@@ -76,6 +76,10 @@ public:
     std::int16_t ValueAt(int x, int y) const { return ValueAtPointer(Layout(), x, y); }
     bool Dragging() const { return dragging_; }
 
+    // The value in words for a screen reader (a position and a length); empty, or unset, reads
+    // out the number.
+    std::function<QString()> AccessibleValueText;
+
     // Events, called synchronously with the slider as sender.
     TNotifyEvent OnValueChange;
     TMouseEvent OnMouseDown;

@@ -1,8 +1,8 @@
 #pragma once
 // A short caption over the picture (the sound level after a change): shown at the top of the
-// picture for about a second, then faded out. It is a child widget of its own on top of the
-// picture, never paint on the picture, so a capture of the picture leaves it out: "Save BMP"
-// takes it down before it takes the picture (capture/CaptureHandler.cpp).
+// picture for about a second, then faded out. It is a widget of its own on top of the picture
+// (a child of PanelBottom, or of the driver's full-screen window), never paint on the picture,
+// so "Save BMP", which takes what the picture itself paints, leaves it out.
 #include <QElapsedTimer>
 #include <QRect>
 #include <QString>

@@ -21,11 +21,8 @@ bool TFormLauncher::WatchingKeyPress(QObject* watched, const QKeyEvent& key) {
     if (window != this && window != MediaPlayer1->DriverWindowShown()) {
         return false; // a dialog, a menu or a list's pop-up keeps its keys
     }
-    // The first delivery goes to the focused control, or to the window when none has focus.
-    QWidget* focus = QApplication::focusWidget();
-    if (widget != (focus != nullptr ? focus : window)) {
-        return false;
-    }
+    // This is the key's first delivery to a widget (the focused control, as a rule): taken
+    // here, it goes no further, neither to the control nor up to its parents.
     Guarded(this, [this, command] { RunWatchCommand(*command); });
     return true;
 }
