@@ -29,6 +29,7 @@ TPictureCaption::TPictureCaption(QWidget* parent) : QWidget(parent) {
 
 void TPictureCaption::Present(const QString& text, QWidget* host, const QRect& area) {
     text_ = text;
+    setAccessibleName(text); // what a screen reader says of it
     if (parentWidget() != host) {
         setParent(host);
     }

@@ -47,6 +47,7 @@ void TPreviewTip::Present(const QImage& picture, const QString& text, QPoint abo
         image_->setPixmap(QPixmap::fromImage(picture));
     }
     text_->setText(text);
+    setAccessibleName(QStringLiteral("Preview of ") + text);
     adjustSize();
     QRect place(QPoint(0, 0), size());
     place.moveCenter(above);
