@@ -140,22 +140,25 @@ TEST_F(SliderPreviewTest, WhileDraggingTheReadoutStaysAndNothingIsOpenNothingSho
 
 TEST_F(SliderPreviewTest, ThePlayingPictureShowsEveryFrameWhilePreviewsAreMade) {
     TFormLauncher& launcher = Launcher();
+    // The frame code of every picture the panel shows.
+    std::vector<int> shown;
+    QObject::connect(launcher.MediaPlayer1, &TMediaPlayer::FramePresented, launcher.MediaPlayer1,
+                     [&] { shown.push_back(ShownFrame()); });
     OpenClip("long.mov");
     ASSERT_TRUE(WaitFor([&] { return launcher.MediaPlayer1->Position() >= 2000; }));
-    presented.clear();
-    // Previews of places all along the film, a new one every 150 ms, while it plays.
     PointTo(10);
     ASSERT_TRUE(WaitFor([&] { return Tip() != nullptr; }));
+    // Previews of places all along the film, a new one every 150 ms, while it plays.
+    shown.clear();
     for (int x = 20; x < 160; x += 7) {
         PointTo(x);
         Settle(150);
     }
     ASSERT_NE(Tip(), nullptr);
-    const LongClip clip{"long.mov", false};
     std::vector<int> frames;
-    for (const std::int32_t position : presented) {
-        if (frames.empty() || frames.back() != clip.FrameAt(position)) {
-            frames.push_back(clip.FrameAt(position));
+    for (const int frame : shown) {
+        if (frames.empty() || frames.back() != frame) {
+            frames.push_back(frame);
         }
     }
     ASSERT_GE(frames.size(), 12u);
