@@ -5,14 +5,11 @@
 #include "platform/gst/EngineImpl.h" // PadCaps, IsPicture, MostMovingPicture, ErrorText
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
+#include "platform/gst/LowPriorityTasks.h"
 #include "platform/gst/Teardown.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +23,6 @@ namespace reelvane::gst {
 
 namespace {
 
-// How much lower the reader's threads run than the rest of the program (a nice value).
-constexpr int kNiceness = 10;
 // The picture decoder's threads. Each holds pictures of its own: at 1080p the reader's decoder
 // holds about 35 MB with one thread, 60 MB with two and 80 MB with four (preview_bench). Two
 // bring the exact frame deep in a keyframe interval of a 1080p H.264 file in time.
@@ -37,72 +32,8 @@ constexpr std::chrono::milliseconds kLookEvery{10};
 // How long a picture may take before the request is given up (a broken stream).
 constexpr std::chrono::seconds kGiveUpAfter{5};
 
-void LowerThisThread() {
-    // Linux keeps a nice value per thread; threads started from this one inherit it.
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kNiceness);
-}
-
 GstElement* Make(const char* factory) {
     return gst_element_factory_make(factory, nullptr);
-}
-
-// The streaming threads of the reader's pipeline: each task gets a thread of its own, which
-// runs at the reader's lower priority and ends with the task. GStreamer's own pool hands its
-// threads on to later pipelines (the engine's among them), which must not inherit the lower
-// priority; and a lowered priority cannot be raised again without privileges.
-struct LowTaskPool {
-    GstTaskPool parent;
-};
-struct LowTaskPoolClass {
-    GstTaskPoolClass parent_class;
-};
-G_DEFINE_TYPE(LowTaskPool, low_task_pool, GST_TYPE_TASK_POOL)
-
-struct TaskJob {
-    GstTaskPoolFunction function;
-    gpointer data;
-};
-
-gpointer RunTask(gpointer job) {
-    LowerThisThread();
-    const TaskJob task = *static_cast<TaskJob*>(job);
-    delete static_cast<TaskJob*>(job);
-    task.function(task.data);
-    return nullptr;
-}
-
-gpointer PushTask(GstTaskPool*, GstTaskPoolFunction function, gpointer data, GError** error) {
-    auto* job = new TaskJob{function, data};
-    GThread* thread = g_thread_try_new("reelvane-preview", &RunTask, job, error);
-    if (thread == nullptr) {
-        delete job;
-    }
-    return thread; // the handle JoinTask is given
-}
-
-void JoinTask(GstTaskPool*, gpointer thread) {
-    if (thread != nullptr) {
-        g_thread_join(static_cast<GThread*>(thread));
-    }
-}
-
-void PrepareTasks(GstTaskPool*, GError**) {}
-void CleanUpTasks(GstTaskPool*) {}
-
-void low_task_pool_class_init(LowTaskPoolClass* klass) {
-    GstTaskPoolClass* pool = GST_TASK_POOL_CLASS(klass);
-    pool->prepare = &PrepareTasks;
-    pool->cleanup = &CleanUpTasks;
-    pool->push = &PushTask;
-    pool->join = &JoinTask;
-}
-
-void low_task_pool_init(LowTaskPool*) {}
-
-// The one pool of the process's readers (it holds no threads of its own).
-GstTaskPool* LowTasks() {
-    static GstTaskPool* const pool = GST_TASK_POOL(g_object_new(low_task_pool_get_type(), nullptr));
-    return pool;
 }
 
 } // namespace
@@ -185,7 +116,7 @@ GstBusSyncReply PreviewReader::Impl::OnBusMessage(GstBus*, GstMessage* message, 
         const GValue* object = gst_message_get_stream_status_object(message);
         if (type == GST_STREAM_STATUS_TYPE_CREATE && object != nullptr &&
             G_VALUE_HOLDS(object, GST_TYPE_TASK)) {
-            gst_task_set_pool(GST_TASK(g_value_get_object(object)), LowTasks());
+            gst_task_set_pool(GST_TASK(g_value_get_object(object)), LowPriorityTasks());
         }
         break;
     }
@@ -407,7 +338,7 @@ bool PreviewReader::Impl::SeekAndHand(const Wanted& request, bool exact,
 }
 
 void PreviewReader::Impl::Work(const QString& path) {
-    LowerThisThread();
+    LowerThisThreadsPriority();
     EnsureInitialised();
     Build(path);
     const QString problem = Preroll();

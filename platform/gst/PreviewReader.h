@@ -1,10 +1,12 @@
 #pragma once
 // A second, light reader of the open file, for the slider's preview: a pipeline of its own
 // (filesrc ! decodebin, the picture scaled down to PreviewPictureSize, every other stream
-// dropped)
-// under the same local-only rules as the engine, and a thread of its own that carries out only
-// the newest request. It never touches the engine's pipeline, and its threads run at a lower
-// priority than the engine's, so the playing picture and sound go first.
+// dropped) under the same local-only rules as the engine, and a thread of its own that carries
+// out only the newest request. It never touches the engine's pipeline, and its threads run at
+// a lower priority than the engine's, so the playing picture and sound go first.
+//
+// A request waits for its picture in the appsink's preroll, looking every 10 ms for a newer
+// one: a newer request cuts it short, and the newer one's flushing seek stops the decoding.
 //
 // Threads
 //
@@ -12,9 +14,9 @@
 //   reader     `worker`, started by the constructor: builds the pipeline, prerolls it, then
 //              carries out the requests: a flushing seek, then the picture the appsink
 //              prerolls after it. Alone it changes the pipeline's state and sends its seeks.
-//   streaming  The streaming threads of this pipeline, each made for its task by the reader's
-//              own task pool (never GStreamer's shared one), at the reader's lower priority,
-//              which the decoder's own threads, started from them, inherit. They run
+//   streaming  The streaming threads of this pipeline, each made for its task by the task
+//              pool of LowPriorityTasks.h (never GStreamer's shared one), at the reader's lower
+//              priority, which the decoder's own threads, started from them, inherit. They run
 //              decodebin's pad-added, no-more-pads, autoplug-select and deep-element-added and
 //              the appsink's preroll. The bus's sync handler runs on the thread that posts:
 //              the stream-status message that hands a new task the reader's pool comes from
