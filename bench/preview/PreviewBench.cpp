@@ -6,9 +6,11 @@
 //     interval, has stood still 100 ms (target: within a further 150 ms), beside a bare
 //     exact seek to the same frame made while the window plays (filesrc ! decodebin !
 //     videoconvert ! appsink at full size, the picture painted by a plain widget);
-//   - frames of the playing picture skipped meanwhile (by the frame codes), against the same
-//     stretch of play without a preview (target: none);
+//   - frames of the playing picture skipped meanwhile (by the times of the frames painted;
+//     tests/playback/SliderPreviewTest reads their frame codes), against the same stretch of
+//     play without a preview (target: none);
 //   - peak memory of a process playing the file with previews, against one playing it without.
+// Each round opens the file afresh, so the keyframe's picture includes opening the reader.
 //
 //   build/bench/preview/preview_bench [rounds]
 #include "bench/BareView.h"
@@ -82,6 +84,10 @@ public:
         }
         QObject::connect(form_->MediaPlayer1, &TMediaPlayer::FramePresented, form_.get(),
                          [this](std::int32_t position) { shown.push_back(position); });
+        OpenAgain();
+    }
+    // Opens the file afresh (it plays from the start): no preview reader, no picture kept.
+    void OpenAgain() {
         form_->OpenAndPresentStored(ClipPath("h264-1080p.mov"));
         if (!form_->MediaPlayer1->IsOpen()) {
             Fail("the 1080p clip does not open");
@@ -90,9 +96,9 @@ public:
     TFormLauncher& Form() { return *form_; }
     TMediaPlayer& Device() { return *form_->MediaPlayer1; }
     const TPreviewTip* Tip() { return form_->Slider1->findChild<TSliderPreview*>()->Shown(); }
-    // Plays from the start again and waits until the play is under way.
+    // Opens the file again and waits until the play is under way.
     void PlayFromStart() {
-        form_->ButtonRewindClick();
+        OpenAgain();
         if (!Await([&] { return Device().Position() >= 300; })) {
             Fail("the play never got going");
         }
@@ -275,7 +281,7 @@ int main(int argc, char** argv) {
     std::vector<double> keyframe, appeared, exact, fromMove, bareExact, skipped, plainSkipped;
     int held = 0;
     for (int turn = -1; turn < rounds; ++turn) { // a round to warm up
-        // New places each round, so no picture is kept from before.
+        // Other places each round; each round opens the file afresh, reader and all.
         const int enterX = 12 + ((turn + 1) * 23) % 70;
         const int moveX = DeepPlace(window, enterX + 40);
         Round withPreview, without;
