@@ -135,6 +135,16 @@ TEST_F(WatchingKeysTest, EveryKeyWorksWhereverTheFocusIsAndLeavesTheControlAlone
         EXPECT_TRUE(StateOf(launcher).focus == focus.widget);
         launcher.MediaPlayer1->Seek(325);
     }
+    // The controls keep their own keys: plain arrows, Home and End move in the list.
+    launcher.ListBoxVideos->setFocus();
+    launcher.ListBoxVideos->SetItemIndex(0);
+    QTest::keyClick(launcher.ListBoxVideos, Qt::Key_Down);
+    EXPECT_EQ(launcher.ListBoxVideos->ItemIndex(), 1);
+    QTest::keyClick(launcher.ListBoxVideos, Qt::Key_Home);
+    EXPECT_EQ(launcher.ListBoxVideos->ItemIndex(), 0);
+    QTest::keyClick(launcher.ListBoxVideos, Qt::Key_End);
+    EXPECT_EQ(launcher.ListBoxVideos->ItemIndex(), 1);
+    EXPECT_EQ(launcher.MediaPlayer1->Position(), 325);
     // The device carried out the last of them exactly: frame 325, standing.
     EXPECT_TRUE(WaitForShownFrame(325));
     EXPECT_FALSE(launcher.Timer1->isActive());
