@@ -50,10 +50,13 @@ struct PreviewReader::Impl {
     // thread's alone; TearDown stops and releases it.
     GstElement* pipeline = nullptr;
     GstBus* bus = nullptr;
-    // The picture's branch, made by the reader thread and linked by a streaming thread at
-    // no-more-pads, under padsMutex; read by the reader thread once prerolled (under the lock).
+    // The picture's branch, made and linked by the streaming thread of decodebin's
+    // no-more-pads, which sets `appsink` under padsMutex; the reader thread reads it under the
+    // lock once prerolled.
     std::mutex padsMutex;
-    GstElement* appsink = nullptr;        // a reference of our own
+    GstElement* appsink = nullptr; // a reference of our own
+    // The appsink as the reader thread took it once prerolled (Preroll); its alone from then.
+    GstAppSink* prerolledSink = nullptr;
     std::vector<GstPad*> offeredPictures; // held until decodebin has offered every stream
     bool allOffered = false;
 
@@ -266,7 +269,8 @@ QString PreviewReader::Impl::Preroll() {
         return QStringLiteral("The file has no picture to preview");
     }
     // The first picture prerolled the pipeline; the requests ask for their own.
-    if (GstSample* first = gst_app_sink_try_pull_preroll(GST_APP_SINK(appsink), 0)) {
+    prerolledSink = GST_APP_SINK(appsink);
+    if (GstSample* first = gst_app_sink_try_pull_preroll(prerolledSink, 0)) {
         gst_sample_unref(first);
     }
     return {};
@@ -300,7 +304,7 @@ bool PreviewReader::Impl::SeekAndHand(const Wanted& request, bool exact,
         return false;
     }
     const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
-    GstAppSink* sink = GST_APP_SINK(appsink);
+    GstAppSink* sink = prerolledSink;
     GstSample* sample = nullptr;
     while (sample == nullptr) {
         if (Superseded(generationServed) || gst_app_sink_is_eos(sink) ||
