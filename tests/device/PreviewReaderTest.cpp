@@ -40,9 +40,12 @@ public:
         QObject::connect(&reader, &gst::PreviewReader::Failed,
                          [this](const QString& reason) { failure = reason; });
     }
+    // The wait is generous: a sanitizer build on a busy machine decodes a keyframe interval of
+    // this clip in seconds, and being slow is not what these tests look for.
     bool WaitForExact(quint64 id) {
         return WaitFor(
-            [&] { return !pictures.empty() && pictures.back().id == id && pictures.back().exact; });
+            [&] { return !pictures.empty() && pictures.back().id == id && pictures.back().exact; },
+            std::chrono::seconds(30));
     }
     gst::PreviewReader reader;
     std::vector<Picture> pictures;
