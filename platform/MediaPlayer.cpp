@@ -7,6 +7,7 @@
 #include "platform/MediaUnits.h"
 #include "platform/gst/DriverWindow.h"
 #include "platform/gst/Engine.h"
+#include "platform/gst/PreviewReader.h"
 #include "platform/gst/VideoSurface.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr std::chrono::milliseconds kStallCheckInterval{250};
 TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {
     stallTimer_.setInterval(kStallCheckInterval);
     connect(&stallTimer_, &QTimer::timeout, this, &TMediaPlayer::CheckStall);
+    SetUpPreview();
 }
 
 TMediaPlayer::~TMediaPlayer() {
@@ -48,6 +50,7 @@ void TMediaPlayer::Close() {
     ++openSerial_;
     stallTimer_.stop();
     engine_.reset();
+    ClosePreview();
     // The picture leaves the display with the device: the next repaint shows no frame.
     delete surface_.data();
     delete stillSurface_.data();
@@ -57,6 +60,7 @@ void TMediaPlayer::Close() {
     lastFrame_ = QImage();
     hasVideo_ = false;
     stillPicture_ = false;
+    hasSound_ = false;
     mode_ = Mode::Stopped;
 }
 
@@ -223,6 +227,20 @@ void TMediaPlayer::Seek(std::int32_t n) {
     positionFollowsFrames_ = false;
     playedOut_ = false;
     StandStill();
+}
+
+void TMediaPlayer::SeekPlaying(std::int32_t n) {
+    if (IsOpening()) {
+        return;
+    }
+    RequireOpen();
+    if (mode_ != Mode::Playing) {
+        Seek(n);
+        return;
+    }
+    n = std::clamp(n, 0, length_);
+    // The play keeps its way: a target at or past its end ends it there.
+    StartPlay(n, playForward_ ? std::max(n, playEnd_) : std::min(n, playEnd_));
 }
 
 std::int32_t TMediaPlayer::Length() const {

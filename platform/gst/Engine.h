@@ -32,6 +32,8 @@ struct MediaInfo {
     bool stillPicture = false;
     // Why the file's sound cannot be played though its picture can (empty when it can).
     QString soundProblem;
+    // Whether a sound track is linked to the output (decoded and playing with the picture).
+    bool hasSound = false;
 };
 
 // A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks
@@ -86,6 +88,10 @@ public:
     PlayProgress Progress() const;
     // The engine's latest warning, or an empty string.
     QString LastWarning() const;
+    // The sound's level, 0 to 1 on the perceptual (cubic) scale, and mute: applied to the
+    // sound as it plays, without a pause, and to a sound linked later (a file still being
+    // prepared) as it is linked.
+    void SetSoundLevel(double perceptual, bool muted);
 
 signals:
     // The file is prerolled: Info holds what it has, and requests are carried out.

@@ -26,11 +26,16 @@
 //              thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //
+// The slider's preview reads the same file through a pipeline and threads of its own, which
+// share nothing with these: platform/gst/PreviewReader.h has their map (its reader thread, its
+// streaming threads, the same teardown thread).
+//
 // The invariant: from the Engine's construction on, only the worker changes the pipeline's
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
 // seek is the worker's (Preroll, Apply, Seek, Handle). The streaming threads add the chains
 // they link to the pipeline and bring just those elements to its state
-// (gst_element_sync_state_with_parent); the GUI thread only asks the position. The one state
+// (gst_element_sync_state_with_parent); the GUI thread only asks the position and sets the
+// sound's level on the volume elements (soundMutex, below). The one state
 // change elsewhere is TearDown's change to NULL, made after it has joined the worker.
 //
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
@@ -143,6 +148,18 @@ struct Engine::Impl {
     // The probe on decodebin's sound pad (streaming); read by Progress (GUI).
     std::atomic<std::uint64_t> soundBuffers{0};
 
+    // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
+    // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
+    // element's properties are set under this lock on either thread, so the element always
+    // holds the latest level. TearDown releases the element.
+    std::mutex soundMutex;
+    double soundLevel = 1.0; // perceptual (cubic) scale
+    bool soundMuted = false;
+    std::vector<GstElement*> soundVolumes; // one per sound stream, a reference of our own each
+    // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
+    // ReadInfo (worker) under the same lock.
+    int soundStreams = 0;
+
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
     // (Info, GUI) and the worker (KeepsFrames). The queued Prepared signal orders the two.
     MediaInfo info;
@@ -246,6 +263,9 @@ struct Engine::Impl {
     // A namer to give the picture on `pad` its palette, or nullptr when it needs none. On the
     // thread of LinkPicture.
     GstElement* PaletteNamer(GstPad* pad);
+    // Links a sound stream to the output through a volume element at the engine's level; on
+    // the thread of pad-added (streaming), with elementsMutex held.
+    void LinkSound(GstPad* pad);
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {
@@ -306,6 +326,15 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 // threads of decodebin's and the demuxers' pad-added.
 GstCaps* PadCaps(GstPad* pad);
 bool IsPicture(const gchar* media);
+// Of the pictures decodebin offers, the one shown: the one that moves most, the first of
+// equals, so a still image or a poster track before the movie (common in early QuickTime files)
+// does not take its place. On the streaming thread of decodebin's no-more-pads (the engine's
+// and the preview reader's).
+GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures);
+
+// Stops a pipeline whose worker is gone, takes its bus's sync handler off and lets go of both
+// (either may be nullptr). On the teardown thread (the engine's and the preview reader's).
+void ReleasePipeline(GstElement* pipeline, GstBus* bus);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};

@@ -207,6 +207,7 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     // A fragmented QuickTime file: the demuxer knows the length of the fragments it has read.
     info.durationNs = std::max(info.durationNs, headers.fragmentsEndNs);
     std::lock_guard lock(elementsMutex);
+    info.hasSound = soundStreams > 0;
     if (appsink == nullptr) {
         return;
     }

@@ -28,6 +28,11 @@
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
 #   portrait.mov     H.264 stored on its side at 568x320 with a phone's display matrix (turn a
 #                    quarter clockwise): upright 320x568, taller than the picture panel
+#   long.avi         Motion JPEG, 5 fps, 650 frames = 130 s: long enough to seek by minutes
+#   long.mov         the same picture as H.264 in QuickTime, a keyframe every 10 frames
+#   h264.mp4         h264.mov's picture in an MP4 file: a kind the browser does not list
+#   mjpeg.mkv        mjpeg.avi's picture in a Matroska file (not listed either)
+#   vp8.webm         VP8 in WebM (not listed either)
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
@@ -72,6 +77,15 @@ mk portrait-stored.mov "${source_args[@]}" -vf scale=320:568:flags=neighbor,tran
   -c:v libx264 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p
 made_from portrait.mov portrait-stored.mov &&
   mk portrait.mov -i portrait-stored.mov -c copy -metadata:s:v:0 rotate=270
+# Long clips at a low rate, so they stay small: seconds and minutes to seek through.
+long_args=(-f lavfi -i "color=black:size=160x120:rate=5:duration=130,format=rgb24,$pattern")
+mk long.avi "${long_args[@]}" -c:v mjpeg -q:v 4 -pix_fmt yuvj420p
+mk long.mov "${long_args[@]}" -c:v libx264 -preset veryfast -crf 23 -g 10 -keyint_min 10 \
+  -sc_threshold 0 -pix_fmt yuv420p
+# Kinds of file the browser does not list, which play when handed over from outside.
+made_from h264.mp4 h264.mov && mk h264.mp4 -i h264.mov -c copy
+made_from mjpeg.mkv mjpeg.avi && mk mjpeg.mkv -i mjpeg.avi -c copy
+mk vp8.webm "${source_args[@]}" -c:v libvpx -b:v 200k -deadline realtime -pix_fmt yuv420p
 
 [ -e empty.avi ] || : >empty.avi
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi

@@ -1,13 +1,11 @@
 // Files the device must refuse or survive: nothing but a local regular file opens, broken
 // media fail with the engine's message or play what they can, and nothing reaches a network.
 #include "device/DeviceFixture.h"
+#include "device/Listener.h"
 #include "platform/Errors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace reelvane;
@@ -95,16 +93,8 @@ TEST_F(DeviceFixture, TruncatedFilePlaysWhatIsThereAndEnds) {
 // A playlist disguised as a video names a listener on this machine; the device must not
 // connect to it, whatever the playlist's kind.
 TEST_F(DeviceFixture, PlaylistsMakeNoConnection) {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->close();
-        }
-    });
-    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    ConnectionCounter listener;
+    const QString url = listener.Url();
     const QString playlists[] = {
         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + url +
             "a.ts\n#EXT-X-ENDLIST\n",
@@ -135,5 +125,5 @@ TEST_F(DeviceFixture, PlaylistsMakeNoConnection) {
         ++index;
     }
     Settle(300);
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
 }
