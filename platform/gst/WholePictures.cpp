@@ -12,13 +12,10 @@ bool HasBoolean(GstElement* element, const char* name) {
 // On the streaming thread whose stream made decodebin plug the element.
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
     // libav's decoders show what they decode of a picture with missing references unless told
-    // otherwise ("output-corrupt"); every GStreamer video decoder can drop the pictures its
-    // decoder marks as damaged ("discard-corrupted-frames").
+    // otherwise ("output-corrupt"), as ffmpeg does by default. A picture the decoder only
+    // mended a little (an error concealed) is still shown, as ffmpeg shows it.
     if (HasBoolean(element, "output-corrupt")) {
         g_object_set(element, "output-corrupt", FALSE, nullptr);
-    }
-    if (HasBoolean(element, "discard-corrupted-frames")) {
-        g_object_set(element, "discard-corrupted-frames", TRUE, nullptr);
     }
 }
 
