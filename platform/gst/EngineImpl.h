@@ -18,17 +18,19 @@
 //              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
 //              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
 //              of our own in the pipeline: the stream namer (StreamNames.h) and the libavcodec
-//              decoders (LibavDecoders.h), each on the thread of its stream, which read only
-//              `headers` of the engine; GStreamer's pool threads, which
-//              finish asynchronous state changes, only post bus messages. The bus's sync
+//              decoders (LibavDecoders.h), each on the thread of its stream; they, and the
+//              probes and handlers of the file's decoding set-up (FileDecoding.h), read only
+//              `headers` of the engine. GStreamer's pool threads, which finish asynchronous
+//              state changes, only post bus messages. The bus's sync
 //              handler runs on whichever thread posts the message: a streaming or pool
 //              thread, the worker inside its own state changes and seeks, or the teardown
 //              thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //
 // The slider's preview reads the same file through a pipeline and threads of its own, which
-// share nothing with these: platform/gst/PreviewReader.h has their map (its reader thread, its
-// streaming threads, the same teardown thread).
+// share nothing with these (it reads the file's headers for itself, and shares only the code
+// that sets up the decoding, FileDecoding.h): platform/gst/PreviewReader.h has their map (its
+// reader thread, its streaming threads, the same teardown thread).
 //
 // The invariant: from the Engine's construction on, only the worker changes the pipeline's
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
@@ -43,6 +45,7 @@
 // one.
 #include "platform/StreamHeaders.h"
 #include "platform/gst/Engine.h"
+#include "platform/gst/FileDecoding.h" // PadCaps, IsPicture
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
 
@@ -88,7 +91,9 @@ struct Engine::Impl {
     // What the file's own headers say of its streams (StreamHeaders.h), read by the worker
     // before the pipeline leaves NULL and never changed after: the namers read it on the
     // streaming threads of their streams, the source's patch probe on the thread that reads
-    // the file, ReadInfo and CheckStreams on the worker.
+    // the file, the mending of the AVI demuxer's key-frame times (FileDecoding.cpp) and
+    // OnDemuxedPad on the demuxer's, LinkPicture on the thread that links the picture,
+    // ReadInfo and CheckStreams on the worker.
     StreamHeaders headers;
     // The file's first bytes, for telling a failed open what the file is (worker only).
     QByteArray fileStart;
@@ -260,9 +265,6 @@ struct Engine::Impl {
     // Links the picture to the video branch; on the thread of pad-added or no-more-pads
     // (streaming), with elementsMutex held.
     void LinkPicture(GstPad* pad);
-    // A namer to give the picture on `pad` its palette, or nullptr when it needs none. On the
-    // thread of LinkPicture.
-    GstElement* PaletteNamer(GstPad* pad);
     // Links a sound stream to the output through a volume element at the engine's level; on
     // the thread of pad-added (streaming), with elementsMutex held.
     void LinkSound(GstPad* pad);
@@ -282,10 +284,9 @@ struct Engine::Impl {
 
     // GStreamer's callbacks.
 
-    // Buffer probes on filesrc's src pad: the thread that reads the file (typefind's streaming
-    // task, then the demuxer's). The second puts `headers.patches` into what is read.
+    // Buffer probe on filesrc's src pad: the thread that reads the file (typefind's streaming
+    // task, then the demuxer's).
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
-    static GstPadProbeReturn OnSourcePatch(GstPad*, GstPadProbeInfo* info, gpointer self);
     // decodebin's pad-added and no-more-pads: the streaming thread that completes its streams
     // (a queue's, or the demuxer's).
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
@@ -321,11 +322,6 @@ struct RefusedStreams : std::runtime_error {
 // new reference), or nullptr. Worker (ReadInfo).
 GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 
-// The caps of a stream's pad: its current caps, else what it can give (a new reference).
-// Whether a stream of caps named `media` is a picture (video or image). Both on the streaming
-// threads of decodebin's and the demuxers' pad-added.
-GstCaps* PadCaps(GstPad* pad);
-bool IsPicture(const gchar* media);
 // Of the pictures decodebin offers, the one shown: the one that moves most, the first of
 // equals, so a still image or a poster track before the movie (common in early QuickTime files)
 // does not take its place. On the streaming thread of decodebin's no-more-pads (the engine's

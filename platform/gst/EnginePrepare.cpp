@@ -1,23 +1,18 @@
-// Opening a file, on the worker thread: the pipeline is built (filesrc ! decodebin, the video
-// branch made and held aside until a picture stream appears), prerolled, and read for what the
+// Opening a file, on the worker thread: the pipeline is built (filesrc ! decodebin set up as
+// FileDecoding.h sets it up, the video branch made and held aside until a picture stream
+// appears), prerolled, and read for what the
 // file holds; its streams are checked, the engine is told, and the worker goes on to carry out
 // requests (EngineWorker.cpp).
 #include "platform/gst/EngineImpl.h"
 
-#include "platform/FileNames.h"
 #include "platform/gst/DecoderThreads.h"
+#include "platform/gst/FileDecoding.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/StreamNames.h"
 #include "platform/gst/Upright.h"
-#include "platform/gst/WholePictures.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
-
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,49 +27,7 @@ GstElement* MadeAndHeld(const char* name) {
     return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
-// The file's own headers and its first bytes; none when it cannot be read (the demuxer then
-// says why).
-StreamHeaders HeadersOf(const QString& path, QByteArray& start) {
-    const int descriptor = ::open(PathToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return {};
-    }
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {};
-    }
-    start = file.read(4096);
-    return ReadStreamHeaders(file);
-}
-
 } // namespace
-
-GstPadProbeReturn Engine::Impl::OnSourcePatch(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer == nullptr || !GST_BUFFER_OFFSET_IS_VALID(buffer)) {
-        return GST_PAD_PROBE_OK;
-    }
-    const auto offset = std::int64_t(GST_BUFFER_OFFSET(buffer));
-    const auto size = std::int64_t(gst_buffer_get_size(buffer));
-    const bool touched = std::any_of(
-        impl->headers.patches.begin(), impl->headers.patches.end(), [&](const BytePatch& patch) {
-            return patch.offset < offset + size && patch.offset + patch.bytes.size() > offset;
-        });
-    if (!touched) {
-        return GST_PAD_PROBE_OK;
-    }
-    buffer = gst_buffer_make_writable(buffer);
-    GstMapInfo map;
-    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
-        ApplyPatches(impl->headers.patches, offset, reinterpret_cast<char*>(map.data),
-                     std::int64_t(map.size));
-        gst_buffer_unmap(buffer, &map);
-    }
-    GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    return GST_PAD_PROBE_OK;
-}
 
 GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
@@ -90,31 +43,18 @@ GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpo
 
 void Engine::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
-    if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
+    headers = ReadHeadersOf(path, &fileStart);
+    const FileDecoding decoding = pipeline != nullptr
+                                      ? AddFileDecoding(pipeline, path, headers, DecoderThreads())
+                                      : FileDecoding{};
+    if (decoding.decodebin == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
-    // The file system's own bytes: a name that is not UTF-8 still names the file.
-    g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
-    headers = HeadersOf(path, fileStart);
-    GuardDecodebin(decoder);
-    PreferStreamNamer(decoder);
-    AttachHeaders(decoder, &headers);
-    AttachHeaders(pipeline, &headers); // for a namer the picture branch plugs (LinkPicture)
-    WatchStreams(decoder);
-    LimitDecoderThreads(decoder);
-    ShowWholePicturesOnly(decoder);
-    gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
-    gst_element_link(source, decoder);
-    this->source = source;
+    WatchStreams(decoding.decodebin);
+    source = decoding.source;
     GstPad* sourcePad = gst_element_get_static_pad(source, "src");
     // On the thread that reads the file: typefind's streaming task, then the demuxer's.
     gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
-    if (!headers.patches.empty()) {
-        gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourcePatch, this,
-                          nullptr);
-    }
     gst_object_unref(sourcePad);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();

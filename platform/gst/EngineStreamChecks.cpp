@@ -1,6 +1,6 @@
 // What the engine learns of a file's streams while it is prepared: the streams the demuxers
-// find (and a fix to AVI pictures on their way out of the demuxer), those nothing decodes,
-// and the checks made once the file is prepared.
+// find, those nothing decodes, and the checks made once the file is prepared. (What is mended
+// in the demuxers' streams, every pipeline that shows pictures mends: FileDecoding.cpp.)
 #include "platform/gst/EngineImpl.h"
 
 #include "platform/NotAVideo.h"
@@ -15,48 +15,6 @@
 namespace reelvane::gst {
 
 namespace {
-
-bool IsDemuxer(GstElement* element) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    const char* klass = factory != nullptr
-                            ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
-                            : nullptr;
-    return klass != nullptr && std::strstr(klass, "Demuxer") != nullptr;
-}
-
-bool IsFactory(GstElement* element, const char* name) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    return factory != nullptr &&
-           g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), name) == 0;
-}
-
-// Codecs whose frames may come out of the decoder in another order than they are stored:
-// MPEG-4 part 2 (DivX, Xvid), H.264 and HEVC with B-frames. Told by the caps the stream namer
-// gives the stream, when it names it.
-bool MayReorderFrames(const GstStructure* stream) {
-    for (const char* name :
-         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-h265"}) {
-        if (gst_structure_has_name(stream, name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// AVI stores each frame in decoding order with one time, its decoding time. The AVI demuxer
-// also gives a key frame that time as its presentation time, which is wrong once B-frames
-// are stored before it: the decoder then shows one frame twice and skips the next. Without
-// it the decoder counts every picture on from the last, in the order it shows them.
-GstPadProbeReturn ForgetKeyFrameTime(GstPad*, GstPadProbeInfo* info, gpointer) {
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) &&
-        GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DTS_IS_VALID(buffer)) {
-        buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
-        GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    }
-    return GST_PAD_PROBE_OK;
-}
 
 // The sink pad inside `pad`'s element that feeds it (a new reference), or nullptr.
 GstPad* FeedingPad(GstPad* pad) {
@@ -155,11 +113,7 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad) {
 }
 
 void Engine::Impl::OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    const char* klass = factory != nullptr
-                            ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
-                            : nullptr;
-    if (klass != nullptr && std::strstr(klass, "Demuxer") != nullptr) {
+    if (IsDemuxer(element)) {
         // On the demuxer's streaming thread.
         g_signal_connect(element, "pad-added", G_CALLBACK(&Impl::OnDemuxedPad), self);
     }
@@ -171,16 +125,8 @@ void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self)
     const GstStructure* stream =
         gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
     const bool picture = stream != nullptr && IsPicture(gst_structure_get_name(stream));
-    const bool avi = IsFactory(demuxer, "avidemux");
+    const bool avi = IsAviDemuxer(demuxer);
     const PictureHeader* header = impl->headers.Picture(StreamNumber(impl->headers, pad));
-    GstStructure* named = picture ? NamedStream(stream, StreamFacts{header, nullptr}) : nullptr;
-    if (picture && avi && MayReorderFrames(named != nullptr ? named : stream)) {
-        // On the demuxer's streaming thread.
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &ForgetKeyFrameTime, nullptr, nullptr);
-    }
-    if (named != nullptr) {
-        gst_structure_free(named);
-    }
     // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled,
     // unless the namer gives it the palette of the file's own header (StreamNames.h).
     const bool paletteLost = picture && avi && gst_structure_has_name(stream, "video/x-raw") &&

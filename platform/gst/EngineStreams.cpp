@@ -1,11 +1,9 @@
 // The engine's streams: which decoded stream goes where (the picture to the appsink, sound
 // to the audio output, the rest to sinks that only keep the pipeline moving). What the
 // demuxers find and what nothing decodes is in EngineStreamChecks.cpp.
-#include "platform/RawPictures.h"
 #include "platform/gst/AudioOutput.h"
 #include "platform/gst/EngineImpl.h"
 #include "platform/gst/SoundCount.h"
-#include "platform/gst/StreamNames.h"
 #include "platform/gst/Teardown.h"
 
 #include <gst/audio/streamvolume.h>
@@ -181,15 +179,6 @@ double FrameRate(GstPad* pad) {
 
 } // namespace
 
-GstCaps* PadCaps(GstPad* pad) {
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    return caps != nullptr ? caps : gst_pad_query_caps(pad, nullptr);
-}
-
-bool IsPicture(const gchar* media) {
-    return g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/");
-}
-
 GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures) {
     GstPad* shown = nullptr;
     double shownRate = -1.0;
@@ -295,45 +284,13 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
 }
 
 void Engine::Impl::LinkPicture(GstPad* pad) {
-    gst_bin_add_many(GST_BIN(pipeline), upright, videoConvert, videoSink, nullptr);
-    // The upright stage puts out raw pictures, which videoconvert takes all of, and
-    // videoconvert puts out every raw format, BGRx among them: the links need no caps query
-    // (which costs more than the rest of the branch together).
-    gst_element_link_pads_full(upright, "src", videoConvert, "sink", GST_PAD_LINK_CHECK_NOTHING);
+    gst_bin_add_many(GST_BIN(pipeline), videoConvert, videoSink, nullptr);
+    // videoconvert puts out every raw format, BGRx among them: the link needs no caps query.
     gst_element_link_pads_full(videoConvert, "src", videoSink, "sink", GST_PAD_LINK_CHECK_NOTHING);
     gst_element_sync_state_with_parent(videoSink);
     gst_element_sync_state_with_parent(videoConvert);
-    gst_element_sync_state_with_parent(upright);
-    GstPad* into = gst_element_get_static_pad(upright, "sink");
-    if (GstElement* namer = PaletteNamer(pad)) {
-        gst_bin_add(GST_BIN(pipeline), namer);
-        gst_element_link_pads_full(namer, "src", upright, "sink", GST_PAD_LINK_CHECK_NOTHING);
-        gst_element_sync_state_with_parent(namer);
-        gst_object_unref(into);
-        into = gst_element_get_static_pad(namer, "sink");
-    }
-    gst_pad_link(pad, into);
-    gst_object_unref(into);
+    LinkThroughUpright(pipeline, pad, upright, videoConvert, headers);
     appsink = videoSink;
-}
-
-GstElement* Engine::Impl::PaletteNamer(GstPad* pad) {
-    // decodebin takes an uncompressed palette picture for a decoded one and hands it on as
-    // the AVI demuxer gives it, without its palette: the namer gives it the file's own
-    // (StreamNames.h). The caps name it without knowing it comes straight from the demuxer; the
-    // header of the stream tells.
-    GstCaps* caps = PadCaps(pad);
-    const GstStructure* stream =
-        gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
-    const bool palette = stream != nullptr && gst_structure_has_name(stream, "video/x-raw") &&
-                         g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
-    gst_caps_unref(caps);
-    const PictureHeader* header = headers.Picture(StreamNumber(headers, pad));
-    if (!palette || header == nullptr || !IsRawPicture(*header) ||
-        headers.container != StreamHeaders::Container::Avi) {
-        return nullptr;
-    }
-    return gst_element_factory_make(StreamNamerName(), nullptr);
 }
 
 } // namespace reelvane::gst

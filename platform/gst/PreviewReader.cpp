@@ -1,15 +1,14 @@
 #include "platform/gst/PreviewReader.h"
 
-#include "platform/FileNames.h"
-#include "platform/PreviewCache.h"
 #include "platform/gst/EngineImpl.h" // PadCaps, IsPicture, MostMovingPicture, ErrorText
+#include "platform/gst/FileDecoding.h"
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/LowPriorityTasks.h"
+#include "platform/gst/PreviewPicture.h"
 #include "platform/gst/Teardown.h"
 
 #include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +25,7 @@ namespace {
 // The picture decoder's threads. Each holds pictures of its own: at 1080p the reader's decoder
 // holds about 35 MB with one thread, 60 MB with two and 80 MB with four (preview_bench). Two
 // bring the exact frame deep in a keyframe interval of a 1080p H.264 file in time.
-constexpr int kDecoderThreads = 2;
+constexpr unsigned kDecoderThreads = 2;
 // How often a wait for a picture looks for a newer request or the end.
 constexpr std::chrono::milliseconds kLookEvery{10};
 // How long a picture may take before the request is given up (a broken stream).
@@ -50,6 +49,10 @@ struct PreviewReader::Impl {
     // thread's alone; TearDown stops and releases it.
     GstElement* pipeline = nullptr;
     GstBus* bus = nullptr;
+    // What the file's own headers say of its streams, read by the reader thread (Build) before
+    // the pipeline leaves NULL and never changed after; read on the streaming threads by the
+    // decoding's namers, probes and handlers (FileDecoding.h) and by LinkPicture.
+    StreamHeaders headers;
     // The picture's branch, made and linked by the streaming thread of decodebin's
     // no-more-pads, which sets `appsink` under padsMutex; the reader thread reads it under the
     // lock once prerolled.
@@ -95,18 +98,9 @@ struct PreviewReader::Impl {
     // decodebin's signals, on the streaming thread that completes its streams.
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement*, gpointer self);
-    // decodebin's deep-element-added, on the streaming thread that plugs the element.
-    static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer);
     // The bus's sync handler, on the thread posting the message.
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer);
 };
-
-void PreviewReader::Impl::OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
-    GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (threads != nullptr && threads->value_type == G_TYPE_INT) {
-        g_object_set(element, "max-threads", kDecoderThreads, nullptr);
-    }
-}
 
 GstBusSyncReply PreviewReader::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointer) {
     switch (GST_MESSAGE_TYPE(message)) {
@@ -176,66 +170,30 @@ void PreviewReader::Impl::OnNoMorePads(GstElement* decodebin, gpointer self) {
 }
 
 void PreviewReader::Impl::LinkPicture(GstPad* pad) {
-    GstCaps* caps = PadCaps(pad);
-    GstVideoInfo video;
-    const bool known = gst_video_info_from_caps(&video, caps);
-    gst_caps_unref(caps);
-    GstElement* convert = Make("videoconvert");
-    GstElement* scale = Make("videoscale");
-    GstElement* size = Make("capsfilter");
-    GstElement* sink = Make("appsink");
-    if (!known || convert == nullptr || scale == nullptr || size == nullptr || sink == nullptr) {
-        for (GstElement* made : {convert, scale, size, sink}) {
-            if (made != nullptr) {
-                gst_object_unref(made);
-            }
-        }
+    GstElement* sink = LinkPreviewPicture(pipeline, pad, headers);
+    if (sink == nullptr) {
         return; // no picture: the preroll ends without one, and the reader says so
     }
-    // Scaled down before it is converted to BGRx: the costly work is done at the small size.
-    const QSize thumbnail =
-        PreviewPictureSize(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video),
-                           GST_VIDEO_INFO_PAR_N(&video), GST_VIDEO_INFO_PAR_D(&video));
-    GstCaps* small =
-        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-                            thumbnail.width(), "height", G_TYPE_INT, thumbnail.height(),
-                            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(size, "caps", small, nullptr);
-    gst_caps_unref(small);
-    g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "enable-last-sample", FALSE, nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), scale, convert, size, sink, nullptr);
-    gst_element_link_many(scale, convert, size, sink, nullptr);
-    for (GstElement* element : {sink, size, convert, scale}) {
-        gst_element_sync_state_with_parent(element);
-    }
-    GstPad* scalePad = gst_element_get_static_pad(scale, "sink");
-    gst_pad_link(pad, scalePad);
-    gst_object_unref(scalePad);
     std::lock_guard lock(padsMutex);
-    appsink = GST_ELEMENT(gst_object_ref(sink));
+    appsink = sink;
 }
 
 void PreviewReader::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
-    GstElement* source = Make("filesrc");
-    GstElement* decoder = Make("decodebin");
-    if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
-        if (source != nullptr) {
-            gst_object_unref(source);
-        }
-        if (decoder != nullptr) {
-            gst_object_unref(decoder);
-        }
+    if (pipeline == nullptr) {
         return;
     }
-    g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
-    // The device's own rules: nothing that reaches a network or another file is plugged.
-    GuardDecodebin(decoder);
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
-    g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Impl::OnNoMorePads), this);
-    g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
-    gst_element_link(source, decoder);
+    headers = ReadHeadersOf(path);
+    // The device's own decoding, under its local-only rules, with fewer decoder threads: each
+    // holds pictures of its own.
+    const FileDecoding decoding = AddFileDecoding(pipeline, path, headers, kDecoderThreads);
+    if (decoding.decodebin == nullptr) {
+        gst_object_unref(pipeline);
+        pipeline = nullptr;
+        return;
+    }
+    g_signal_connect(decoding.decodebin, "pad-added", G_CALLBACK(&Impl::OnPadAdded), this);
+    g_signal_connect(decoding.decodebin, "no-more-pads", G_CALLBACK(&Impl::OnNoMorePads), this);
     bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, nullptr, nullptr);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A second, light reader of the open file, for the slider's preview: a pipeline of its own
-// (filesrc ! decodebin, the picture scaled down to PreviewPictureSize, every other stream
-// dropped) under the same local-only rules as the engine, and a thread of its own that carries
-// out only the newest request. It never touches the engine's pipeline, and its threads run at
-// a lower priority than the engine's, so the playing picture and sound go first.
+// that decodes the file as the engine does, under the same local-only rules (FileDecoding.h:
+// filesrc ! decodebin, the file's own headers, the stream namer, the program's own decoders,
+// whole pictures only, the picture turned upright), then scales the upright picture down to
+// PreviewPictureSize (PreviewPicture.h) and drops every other stream; and a thread of its own
+// that carries out only the newest request. It never touches the engine's pipeline, and its
+// threads run at a lower priority than the engine's, so the playing picture and sound go first.
 //
 // A request waits for its picture in the appsink's preroll, looking every 10 ms for a newer
 // one: a newer request cuts it short, and the newer one's flushing seek stops the decoding.
@@ -17,8 +19,13 @@
 //   streaming  The streaming threads of this pipeline, each made for its task by the task
 //              pool of LowPriorityTasks.h (never GStreamer's shared one), at the reader's lower
 //              priority, which the decoder's own threads, started from them, inherit. They run
-//              decodebin's pad-added, no-more-pads, autoplug-select and deep-element-added and
-//              the appsink's preroll. The bus's sync handler runs on the thread that posts:
+//              decodebin's pad-added and no-more-pads (LinkPicture), the probes of the
+//              picture's way (PreviewPicture.cpp: its caps from decodebin and from the upright
+//              stage, which set the preview's size on the capsfilter they hold), the appsink's
+//              preroll, and the decoding's own elements, probes and
+//              handlers (FileDecoding.h: autoplug-select, autoplug-sort, deep-element-added,
+//              the demuxers' pad-added, the stream namer, the program's libavcodec decoders),
+//              which read only `headers`. The bus's sync handler runs on the thread that posts:
 //              the stream-status message that hands a new task the reader's pool comes from
 //              the thread that makes the task (the reader thread, or a streaming thread).
 //   teardown   The thread of Teardown.h: TearDown, once the reader is gone.

@@ -1,6 +1,7 @@
 // The slider preview's second reader of a file, on its own: the keyframe's picture and then
-// the frame's, thumbnails of the picture's shape, the newest request winning, its threads
-// below the program's, and the device's local-only rules.
+// the frame's, thumbnails of the picture's shape, the frames decoded as the device decodes
+// them, the newest request winning, its threads below the program's, and the device's
+// local-only rules.
 #include "platform/gst/PreviewReader.h"
 #include "device/Listener.h"
 #include "platform/gst/Teardown.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using namespace reelvane;
@@ -43,9 +45,11 @@ public:
     // The wait is generous: a sanitizer build on a busy machine decodes a keyframe interval of
     // this clip in seconds, and being slow is not what these tests look for.
     bool WaitForExact(quint64 id) {
-        return WaitFor(
-            [&] { return !pictures.empty() && pictures.back().id == id && pictures.back().exact; },
-            std::chrono::seconds(30));
+        const auto exact = [&] {
+            return !pictures.empty() && pictures.back().id == id && pictures.back().exact;
+        };
+        WaitFor([&] { return exact() || !failure.isEmpty(); }, std::chrono::seconds(30));
+        return exact();
     }
     gst::PreviewReader reader;
     std::vector<Picture> pictures;
@@ -106,6 +110,51 @@ TEST(PreviewReader, PicturesAreSmallAndKeepTheShapeThePictureIsShownIn) {
         EXPECT_EQ(reader.pictures.back().frame, 10);
     }
 }
+
+// The reader decodes a file as the device does, on clips of the codec matrix
+// (tests/clips/make-matrix.sh): a picture its track turns or mirrors comes upright, at the
+// upright shape; palette pictures in their own colours (the colour table of a QuickTime sample
+// description, an AVI's palette changing at every picture); streams that only the program's own
+// stream namer and decoders read; RGB whose pixels' shape the AVI demuxer gets wrong; before a
+// cut clip's first keyframe, the first whole picture. Each picture on the way, the keyframe's
+// too, carries a frame code that reads.
+struct Decoded {
+    const char* clip;
+    int frame; // the frame asked for
+    int shows; // the frame code of its picture
+    QSize size{160, 120};
+};
+
+void PrintTo(const Decoded& decoded, std::ostream* out) {
+    *out << decoded.clip;
+}
+
+class PreviewDecoding : public ::testing::TestWithParam<Decoded> {};
+
+TEST_P(PreviewDecoding, ThePictureIsTheFrameTheDeviceShows) {
+    const Decoded decoded = GetParam();
+    const QString clip = QStringLiteral("matrix/") + QLatin1String(decoded.clip);
+    REELVANE_SKIP_UNLESS_MADE(clip);
+    Reader reader(ClipPath(clip));
+    reader.reader.Request(1, (decoded.frame * 40 + 10) * kMs, false);
+    ASSERT_TRUE(reader.WaitForExact(1)) << reader.failure.toStdString();
+    for (const Picture& picture : reader.pictures) {
+        EXPECT_GE(picture.frame, 0)
+            << "a picture of the frame at " << picture.frameNs / kMs << " ms does not read";
+        EXPECT_EQ(picture.size, decoded.size);
+    }
+    EXPECT_EQ(reader.pictures.back().frame, decoded.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, PreviewDecoding,
+    ::testing::Values(Decoded{"mov-turned-90.mov", 12, 12},
+                      Decoded{"mov-transposed.mov", 12, 12}, // turned and mirrored at once
+                      Decoded{"mov-cinepak-8.mov", 12, 12},
+                      Decoded{"avi-raw-pal8-palettes.avi", 12, 12},
+                      Decoded{"avi-utvideo.avi", 12, 12}, Decoded{"avi-raw-bgr24.avi", 12, 12},
+                      Decoded{"h264-cut.mov", 5, 25}), // stored frame n shows frame n + 10
+    [](const auto& info) { return TestNameOfClip(info.param.clip); });
 
 // The nice values of this process's threads.
 std::vector<int> ThreadNiceness() {
