@@ -165,7 +165,9 @@ public:
     // never waits for them. RequestPreview asks for the frame at `position`: first comes the
     // keyframe's picture at or before it, quickly, then the frame's own. The newest request
     // replaces the others; PreviewReady tells when a picture for it is kept, and PreviewAt
-    // gives it. Nothing without an open device with a picture.
+    // gives it. Each is the picture a seek to the position shows; a file of one picture
+    // previews that picture, which the device holds already. Nothing without an open device
+    // with a picture.
     void RequestPreview(std::int32_t position);
     // The pointer has moved on: the picture being made is not wanted any more. The reader
     // lets go of the file (and of its decoder's memory) when no request follows for a while;
@@ -226,6 +228,8 @@ private:
     void FailPlay(const QString& reason);
     void Log(const QString& problem) const;
     void OnPreviewReady(std::uint64_t id, const QImage& picture, std::int64_t frameNs, bool exact);
+    // The preview of a file of one picture: that picture.
+    void PreviewStill(std::int32_t position);
     void SetUpPreview();
     void ClosePreview();
 

@@ -29,6 +29,10 @@ void TMediaPlayer::RequestPreview(std::int32_t position) {
         return;
     }
     position = std::clamp(position, 0, length_);
+    if (stillPicture_) {
+        PreviewStill(position);
+        return;
+    }
     previewLinger_.stop();
     const std::optional<TPreviewPicture> kept = previewCache_.Find(position);
     if (kept) {
@@ -66,9 +70,24 @@ void TMediaPlayer::RequestPreview(std::int32_t position) {
     previewRequestId_ += 1;
     previewPosition_ = position;
     previewUnderWay_ = true;
-    // The time a seek to the position shows, so the preview is the frame a seek would show.
-    // With the keyframe's picture kept already, straight on to the frame's own.
-    preview_->Request(previewRequestId_, SeekTimeNs(position), kept.has_value());
+    // The time a seek to the position shows, so the preview is the frame a seek would show
+    // (past the end of a picture track shorter than the sound, its last frame). With the
+    // keyframe's picture kept already, straight on to the frame's own.
+    preview_->Request(previewRequestId_, StandingSeekNs(position), kept.has_value());
+}
+
+void TMediaPlayer::PreviewStill(std::int32_t position) {
+    // One picture for the whole file (a picture track of a single frame, or the cover of a
+    // file with sound alone) is the picture of every position, and the device holds it from
+    // the open on: no reader is needed. Before it has come there is nothing to show.
+    if (lastFrame_.isNull()) {
+        return;
+    }
+    const QSize size = PreviewPictureSize(lastFrame_.width(), lastFrame_.height(), 1, 1);
+    previewCache_.Put(position, TPreviewPicture{lastFrame_.scaled(size, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation),
+                                                true, position});
+    emit PreviewReady(position);
 }
 
 void TMediaPlayer::CancelPreview() {
