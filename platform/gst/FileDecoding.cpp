@@ -3,6 +3,7 @@
 #include "platform/FileNames.h"
 #include "platform/RawPictures.h"
 #include "platform/gst/DecoderThreads.h"
+#include "platform/gst/Elements.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/StreamNames.h"
 #include "platform/gst/WholePictures.h"
@@ -147,12 +148,7 @@ FileDecoding AddFileDecoding(GstElement* pipeline, const QString& path,
                              const StreamHeaders& headers, unsigned decoderThreads) {
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
     GstElement* decodebin = gst_element_factory_make("decodebin", nullptr);
-    if (source == nullptr || decodebin == nullptr) {
-        for (GstElement* made : {source, decodebin}) {
-            if (made != nullptr) {
-                gst_object_unref(made);
-            }
-        }
+    if (!AllMade({source, decodebin})) {
         return {};
     }
     // The file system's own bytes: a name that is not UTF-8 still names the file.

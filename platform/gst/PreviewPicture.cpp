@@ -1,12 +1,11 @@
 #include "platform/gst/PreviewPicture.h"
 
 #include "platform/PreviewCache.h"
+#include "platform/gst/Elements.h"
 #include "platform/gst/FileDecoding.h"
 #include "platform/gst/Upright.h"
 
 #include <gst/video/video.h>
-
-#include <initializer_list>
 
 namespace reelvane::gst {
 
@@ -75,13 +74,7 @@ GstElement* LinkPreviewPicture(GstElement* pipeline, GstPad* pad, const StreamHe
     GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
     GstElement* size = gst_element_factory_make("capsfilter", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (upright == nullptr || scale == nullptr || convert == nullptr || size == nullptr ||
-        sink == nullptr) {
-        for (GstElement* made : {upright, scale, convert, size, sink}) {
-            if (made != nullptr) {
-                gst_object_unref(made);
-            }
-        }
+    if (!AllMade({upright, scale, convert, size, sink})) {
         return nullptr;
     }
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "enable-last-sample", FALSE, nullptr);

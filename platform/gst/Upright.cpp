@@ -1,20 +1,15 @@
 #include "platform/gst/Upright.h"
 
-#include <gst/video/video.h>
+#include "platform/gst/Elements.h"
 
-#include <initializer_list>
+#include <gst/video/video.h>
 
 namespace reelvane::gst {
 
 GstElement* MakeUpright() {
     GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
     GstElement* flip = gst_element_factory_make("videoflip", nullptr);
-    if (convert == nullptr || flip == nullptr) {
-        for (GstElement* made : {convert, flip}) {
-            if (made != nullptr) {
-                gst_object_unref(made);
-            }
-        }
+    if (!AllMade({convert, flip})) {
         return nullptr;
     }
     // "auto": the orientation the stream's tags give, none without a tag.
