@@ -55,6 +55,7 @@ void TMediaPlayer::Close() {
         driverWindow_->Release();
     }
     lastFrame_ = QImage();
+    lastNatural_ = nullptr;
     hasVideo_ = false;
     mode_ = Mode::Stopped;
 }

@@ -39,6 +39,17 @@ bool FrameTimes(const GstSegment& segment, GstCaps* caps, GstBuffer* buffer, std
 GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer != nullptr && impl->scaling.load()) {
+        // Held for the frame this picture becomes once scaled (Deliver, right after).
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        std::shared_ptr<GstSample> decoded(gst_sample_new(buffer, caps, nullptr, nullptr),
+                                           &gst_sample_unref);
+        if (caps != nullptr) {
+            gst_caps_unref(caps);
+        }
+        std::lock_guard lock(impl->sizeMutex);
+        impl->lastDecoded = std::move(decoded);
+    }
     std::int64_t targetNs = 0;
     {
         std::lock_guard lock(impl->cacheMutex);
@@ -101,10 +112,18 @@ bool Engine::Impl::ShowKept(std::int64_t ns) {
     if (!kept) {
         return false;
     }
+    QSize size;
+    {
+        std::lock_guard lock(sizeMutex);
+        size = shownSize;
+    }
     Frame shown;
-    shown.image = converter.Convert(kept->picture.get());
+    shown.image = converter.Convert(kept->picture.get(), size);
     if (shown.image.isNull()) {
         return false;
+    }
+    if (!size.isEmpty()) {
+        shown.natural = NaturalImageOf(kept->picture);
     }
     shown.streamTimeNs = kept->startNs;
     shown.flushEpoch = flushEpoch.load();

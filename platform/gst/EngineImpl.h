@@ -77,12 +77,26 @@ struct Engine::Impl {
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr; // worker only
     GstBus* bus = nullptr;        // worker (Build, Prepare), then TearDown
-    // The video branch, made and linked with the pipeline and held here; it joins the
-    // pipeline when the first video stream appears (a branch without a stream would keep the
-    // pipeline from prerolling). Made by the worker, added and linked by LinkPicture on a
-    // streaming thread, released by TearDown.
+    // The video branch (videoconvertscale ! capsfilter ! appsink), made and linked with the
+    // pipeline and held here; it joins the pipeline when the first video stream appears (a
+    // branch without a stream would keep the pipeline from prerolling). Made by the worker,
+    // added and linked by LinkPicture on a streaming thread, released by TearDown. The
+    // capsfilter's caps name the size the pictures are shown at: set by SetPictureSize (GUI;
+    // the element guards its own property, and the streaming thread renegotiates at the next
+    // picture).
     GstElement* videoConvert = nullptr;
+    GstElement* videoSize = nullptr;
     GstElement* videoSink = nullptr;
+
+    // The size pictures are shown at, when it is smaller than their own (else empty): set by
+    // SetPictureSize (GUI) under sizeMutex, read by ShowKept (worker). `scaling` tells the
+    // decoded-picture probe (streaming) to hold the newest decoded picture in `lastDecoded`,
+    // which Deliver, on the same streaming thread right after, hands on with the scaled frame
+    // so that its natural size can be had (Save BMP).
+    std::mutex sizeMutex;
+    QSize shownSize;
+    std::atomic<bool> scaling{false};
+    std::shared_ptr<GstSample> lastDecoded; // under sizeMutex
 
     // Guards the choice of picture: decodebin's pad-added and no-more-pads come on streaming
     // threads (a queue's or the demuxer's), and the worker reads `appsink` after preroll
@@ -260,7 +274,12 @@ struct Engine::Impl {
     // Event probe on the appsink's sink pad: flushes on the thread that sends the flushing
     // seek (the worker); EOS, gaps and the other serialized events on the streaming thread.
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
-    // Buffer probe on videoconvert's sink pad: the streaming thread that drives the decoder.
+    // Event probe on videoconvertscale's sink pad: the streaming thread that drives the
+    // decoder. Gives a picture whose pixel shape is no shape (AVI files say -1/1) square
+    // pixels, which the scaler needs to work out a size.
+    static GstPadProbeReturn OnDecodedCaps(GstPad*, GstPadProbeInfo* info, gpointer);
+    // Buffer probe on videoconvertscale's sink pad: the streaming thread that drives the
+    // decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
@@ -270,6 +289,13 @@ struct Engine::Impl {
 struct RefusedStreams : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The BGRx picture, at its natural size, of a decoded sample; made when called, on the
+// caller's thread.
+std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded);
+
+// "video/x-raw,format=BGRx" at `size` (an empty size: any). A new reference.
+GstCaps* PictureCaps(QSize size);
 
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
 // new reference), or nullptr. Worker (ReadInfo).

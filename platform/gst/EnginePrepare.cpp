@@ -25,6 +25,15 @@ GstElement* MadeAndHeld(const char* name) {
 
 } // namespace
 
+GstCaps* PictureCaps(QSize size) {
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    if (!size.isEmpty()) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
+                            size.height(), nullptr);
+    }
+    return caps;
+}
+
 GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     if (!impl->preparing.load()) {
@@ -61,13 +70,20 @@ void Engine::Impl::Build(const QString& path) {
 }
 
 void Engine::Impl::BuildVideoBranch() {
-    videoConvert = MadeAndHeld("videoconvert");
+    // The decoded picture (upright) is scaled to the size it is shown at and converted to
+    // BGRx in one pass, at the smaller of the two sizes; videoSize names the size.
+    videoConvert = MadeAndHeld("videoconvertscale");
+    videoSize = MadeAndHeld("capsfilter");
     videoSink = MadeAndHeld("appsink");
-    if (videoConvert == nullptr || videoSink == nullptr) {
+    if (videoConvert == nullptr || videoSize == nullptr || videoSink == nullptr) {
         throw std::runtime_error(
-            "The media engine is incomplete (videoconvert or appsink missing)");
+            "The media engine is incomplete (videoconvertscale, capsfilter or appsink missing)");
     }
-    GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
+    // The picture fills the size asked for: its shape is kept by the size itself, never by
+    // black borders.
+    g_object_set(videoConvert, "add-borders", FALSE, nullptr);
+    GstCaps* bgrx = PictureCaps(QSize());
+    g_object_set(videoSize, "caps", bgrx, nullptr);
     g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
     gst_caps_unref(bgrx);
     // On the streaming thread that feeds the appsink (a queue of decodebin's).
@@ -83,11 +99,38 @@ void Engine::Impl::BuildVideoBranch() {
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
     gst_object_unref(sinkPad);
-    // The decoded pictures, before conversion: where the frames of a seek are kept, on the
-    // streaming thread that drives the picture decoder (a queue of decodebin's).
+    // The decoded pictures, before conversion: where the frames of a seek are kept and the
+    // pictures shown scaled are held at their natural size, on the streaming thread that
+    // drives the picture decoder (a queue of decodebin's).
     GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
     gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
+    gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::OnDecodedCaps,
+                      nullptr, nullptr);
     gst_object_unref(decodedPad);
+}
+
+GstPadProbeReturn Engine::Impl::OnDecodedCaps(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    gint num = 1;
+    gint den = 1;
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    if (!gst_structure_get_fraction(structure, "pixel-aspect-ratio", &num, &den) ||
+        (num > 0 && den > 0)) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstCaps* square = gst_caps_copy(caps);
+    gst_caps_set_simple(square, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    GstEvent* replaced = gst_event_new_caps(square);
+    gst_event_set_seqnum(replaced, gst_event_get_seqnum(event));
+    GST_PAD_PROBE_INFO_DATA(info) = replaced;
+    gst_caps_unref(square);
+    gst_event_unref(event);
+    return GST_PAD_PROBE_OK;
 }
 
 void Engine::Impl::Preroll() {
