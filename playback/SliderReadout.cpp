@@ -28,10 +28,6 @@ TSliderReadout::TSliderReadout(TSlider* slider, std::function<QString()> readout
     slider->installEventFilter(this);
 }
 
-QString TSliderReadout::Shown() const {
-    return showing_ && QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
 bool TSliderReadout::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:

@@ -19,9 +19,6 @@ public:
     // `readout` gives the text to show, empty when there is nothing to read out.
     TSliderReadout(TSlider* slider, std::function<QString()> readout);
 
-    // The text on show, empty when none.
-    QString Shown() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -64,7 +64,7 @@ void ShowGreyed(QLabel* label, bool greyed) {
 } // namespace
 
 QString TFormLauncher::SettingsFileName() const {
-    return ProgramDir + QStringLiteral("RVDECK.INI");
+    return SlotsDir + QStringLiteral("RVDECK.INI");
 }
 
 QString TFormLauncher::ReadSlotPath(int slot) {

@@ -1,4 +1,5 @@
-// "Save BMP" on the real window: what is on screen goes into the file, pixel for pixel.
+// "Save BMP" on the real window: the frame the window paints goes into the file, pixel for
+// pixel.
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
 #include "platform/gst/VideoSurface.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -123,6 +125,40 @@ TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheDecodedFrameColumnZeroIncluded) {
     // The frame is drawn again and the video stays where it stood.
     EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
     EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+}
+
+TEST_F(CaptureTest, WhatLiesOverThePictureIsNeverSaved) {
+    // A caption shown over the picture for a moment, wherever in the window it hangs, and
+    // covering all of the picture: the file still holds the frame alone.
+    enum class Over { PictureItself, PanelVideo, ClientArea };
+    for (const Over over : {Over::PictureItself, Over::PanelVideo, Over::ClientArea}) {
+        SCOPED_TRACE(int(over));
+        TFormLauncher& launcher = StoppedClip();
+        auto* surface = launcher.PanelVideo->findChild<gst::VideoSurface*>();
+        ASSERT_NE(surface, nullptr);
+        const QImage frame = surface->Frame().convertToFormat(QImage::Format_RGB32);
+        QWidget* parent = over == Over::PictureItself ? static_cast<QWidget*>(surface)
+                          : over == Over::PanelVideo  ? launcher.PanelVideo
+                                                      : launcher.Client;
+        auto* caption = new QLabel(QStringLiteral("Volume 80 %"), parent);
+        caption->setAutoFillBackground(true);
+        caption->setStyleSheet(QStringLiteral("background: #ff00ff; color: #00ff00"));
+        caption->setGeometry(QRect(surface->mapTo(parent, QPoint(0, 0)), surface->size()));
+        caption->show();
+        caption->raise();
+        QTest::qWait(50);
+
+        const QString path = VideosPath(QStringLiteral("covered.bmp"));
+        DialogAnswerer answerer;
+        answerer.Then(SaveAs(path));
+        Click(launcher.BitBtnSaveAsBMP);
+        ASSERT_TRUE(answerer.Done());
+        const QImage saved = QImage::fromData(ReadFile(path), "BMP");
+        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), frame);
+        EXPECT_TRUE(caption->isVisible()) << "the caption stays up";
+        QFile::remove(path);
+        delete form.data();
+    }
 }
 
 TEST_F(CaptureTest, TheSaveDialogIsMadeAtTheFirstSaveAsTheProgramsOwn) {

@@ -3,6 +3,7 @@ set -euo pipefail
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -29,6 +30,41 @@ start_xvfb() { # width height
     sleep 0.1
   done
   fail "Xvfb on $DISPLAY does not answer"
+}
+
+# A private weston, Wayland's reference compositor, with the given backend options; the
+# programs started afterwards find it through WAYLAND_DISPLAY. Where weston cannot start at all
+# (not installed, or it gives up at once) the script ends with 77, which ctest counts as a skip,
+# and says why; everything after a started compositor passes or fails.
+start_weston() { # weston options...
+  command -v weston >/dev/null || { echo "SKIP: weston is not installed (packages.txt [test])"; exit 77; }
+  export XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # No animations: a screenshot then shows a window as it stands, never half faded in or out.
+  cat >"$work/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+INI
+  weston --socket=reelvane-wayland --config="$work/weston.ini" --log="$work/weston.log" "$@" \
+    >/dev/null 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/reelvane-wayland" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$weston_pid" 2>/dev/null || ! [ -S "$XDG_RUNTIME_DIR/reelvane-wayland" ]; then
+    tail -n 5 "$work/weston.log" 2>/dev/null || true
+    echo "SKIP: weston $* could not start"
+    exit 77
+  fi
+  export WAYLAND_DISPLAY=reelvane-wayland
 }
 
 start_program() { # binary, directory to start in, arguments for the program...
