@@ -1,5 +1,7 @@
 #include "platform/gst/EngineImpl.h"
 
+#include <limits>
+
 // The engine's decoded-frame cache: a plain seek is carried out to the keyframe before its
 // target, the frames from there to the target are kept, and only the target's is converted
 // and shown. A later seek onto a kept frame is shown from the cache without the decoder, so
@@ -53,6 +55,9 @@ GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* inf
     std::int64_t targetNs = 0;
     {
         std::lock_guard lock(impl->cacheMutex);
+        if (impl->dropping) {
+            return GST_PAD_PROBE_DROP; // the rest of a cancelled prefetch
+        }
         if (!impl->keeping || buffer == nullptr) {
             return GST_PAD_PROBE_OK;
         }
@@ -94,6 +99,7 @@ bool Engine::Impl::KeepsFrames(const SeekRequest& seek) const {
 void Engine::Impl::StartKeeping(std::int64_t targetNs) {
     std::lock_guard lock(cacheMutex);
     keeping = true;
+    dropping = false;
     keepTargetNs = targetNs;
     cache.BeginRun();
 }
@@ -101,6 +107,53 @@ void Engine::Impl::StartKeeping(std::int64_t targetNs) {
 void Engine::Impl::StopKeeping() {
     std::lock_guard lock(cacheMutex);
     keeping = false;
+    dropping = false;
+}
+
+void Engine::Impl::PrefetchBefore(std::int64_t shownNs) {
+    if (!info.hasVideo || info.framesPerSecondNum <= 0) {
+        return;
+    }
+    const auto frameNs = std::int64_t(
+        gst_util_uint64_scale_int(GST_SECOND, info.framesPerSecondDen, info.framesPerSecondNum));
+    std::optional<std::int64_t> from;
+    std::int64_t intervalNs = 0;
+    {
+        std::lock_guard lock(cacheMutex);
+        from = cache.KeptFrom(shownNs);
+        intervalNs = cache.LongestRunNs();
+    }
+    // The stretch reaches further back only once the whole interval before is kept (its last
+    // frame, which joins the two, comes last): until then a prefetch is under way, and once
+    // it is there the next prefetch waits until the walk is in that interval.
+    if (!from || *from < frameNs || shownNs - *from >= intervalNs || *from == prefetchedBeforeNs) {
+        return;
+    }
+    prefetchedBeforeNs = *from;
+    {
+        std::lock_guard lock(cacheMutex);
+        keeping = true;
+        dropping = false;
+        keepTargetNs = std::numeric_limits<std::int64_t>::max(); // none shown
+        cache.BeginRun();
+    }
+    // From the keyframe before the stretch's previous frame up to that frame.
+    gst_element_send_event(
+        pipeline,
+        gst_event_new_seek(
+            1.0, GST_FORMAT_TIME,
+            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE),
+            GST_SEEK_TYPE_SET, *from - frameNs, GST_SEEK_TYPE_SET, *from - frameNs / 2));
+}
+
+void Engine::Impl::CancelPrefetch() {
+    // A prefetch cut short joins nothing: the next step from kept frames starts it again.
+    prefetchedBeforeNs = -1;
+    std::lock_guard lock(cacheMutex);
+    if (keeping && keepTargetNs == std::numeric_limits<std::int64_t>::max()) {
+        keeping = false;
+        dropping = true;
+    }
 }
 
 bool Engine::Impl::ShowKept(std::int64_t ns) {

@@ -168,11 +168,22 @@ struct Engine::Impl {
     // seek's target instead of having them converted. The worker starts and stops the
     // keeping and looks frames up; the probe adds them, on the streaming thread that drives
     // the picture decoder.
+    // A step shown from the kept frames less than an interval from the start of their stretch
+    // has the interval before it decoded ahead (PrefetchBefore): a plain seek whose frames are
+    // all kept and none shown (`keepTargetNs` past every frame), while the kept frame stays on
+    // show; further steps onto kept frames leave it be. Any other request ends it: a seek by
+    // flushing it, the rest by `dropping`, under which the probe drops what it still decodes
+    // without keeping it. The cache has room for two intervals: the one walked through and the
+    // one decoded ahead.
     std::mutex cacheMutex;
     static constexpr std::size_t kKeptBytesCap = 256u << 20;
-    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap};
+    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap, 2};
     bool keeping = false;
+    bool dropping = false;
     std::int64_t keepTargetNs = 0;
+    // The start of the kept stretch whose interval before was decoded ahead last (-1: none
+    // since the latest seek or cancel). The worker's alone.
+    std::int64_t prefetchedBeforeNs = -1;
 
     // The requests and the bus's messages for the worker, guarded by mutex. The worker alone
     // waits on `wake`; Request (GUI), the bus handler and TearDown wake it.
@@ -222,6 +233,11 @@ struct Engine::Impl {
     bool KeepsFrames(const SeekRequest& seek) const;
     void StartKeeping(std::int64_t targetNs);
     void StopKeeping();
+    // After a step shown from kept frames at `shownNs`: decodes the interval before their
+    // stretch in the background when the step is near the stretch's start. Worker.
+    void PrefetchBefore(std::int64_t shownNs);
+    // Ends a prefetch under way without flushing it: what it still decodes is dropped. Worker.
+    void CancelPrefetch();
     // Shows the kept frame on show at `ns`; false when none is kept.
     bool ShowKept(std::int64_t ns);
     // Also run by the flush probe, on the thread that sends the flushing seek (the worker).

@@ -53,18 +53,29 @@ void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::
     if (!run && target != GST_STATE_PAUSED) {
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
     }
+    bool shownKept = false;
     if (seek) {
         playSeqnum = GST_SEQNUM_INVALID;
         playId = 0;
-        if (!KeepsFrames(*seek) || !ShowKept(seek->segment.startNs)) {
-            Seek(*seek);
+        shownKept = KeepsFrames(*seek) && ShowKept(seek->segment.startNs);
+        if (!shownKept) {
+            Seek(*seek); // flushes a prefetch under way
         }
+    }
+    if (!seek || run) {
+        // A step onto a kept frame leaves a prefetch be; every other request ends it.
+        CancelPrefetch();
     }
     if (run) {
         ShowPipelineFrames();
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
     }
     TellOwner([&](Engine* engine) { emit engine->RequestApplied(id, flushEpoch.load()); });
+    // After the request is answered: the prefetch's flush must not make the kept frame just
+    // handed over look older than the request.
+    if (shownKept && !run) {
+        PrefetchBefore(seek->segment.startNs);
+    }
 }
 
 void Engine::Impl::Seek(const SeekRequest& seek) {
@@ -72,6 +83,7 @@ void Engine::Impl::Seek(const SeekRequest& seek) {
     // A plain seek goes to the keyframe before its target and keeps the frames on the way
     // (see EngineCache.cpp), which shows the same frame as an exact seek and costs the same.
     const bool keep = KeepsFrames(seek);
+    prefetchedBeforeNs = -1;
     if (keep) {
         StartKeeping(segment.startNs);
     } else {
