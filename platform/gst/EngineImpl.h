@@ -12,7 +12,9 @@
 //              open). The other calls come once Prepared has arrived.
 //   worker     `worker`, started by the Engine's constructor: builds the pipeline, prerolls
 //              it and reads what the file holds (Work, Prepare), then carries out the
-//              requests and the bus's end and error messages (Run).
+//              requests and the bus's end and error messages (Run). After a step shown from
+//              kept frames it may start a prefetch (PrefetchBefore): a seek of its own, whose
+//              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
 //              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
@@ -22,6 +24,10 @@
 //              thread, the worker inside its own state changes and seeks, or the teardown
 //              thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
+//   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
+//              painted: PrepareEngine (GStreamer's initialisation, once per process, and the
+//              plugins an open uses). It touches no Engine; a worker that prepares a file
+//              meanwhile waits for the initialisation inside EnsureInitialised.
 //
 // The invariant: from the Engine's construction on, only the worker changes the pipeline's
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
