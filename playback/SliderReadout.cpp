@@ -83,12 +83,15 @@ void TSliderReadout::Update() {
 
 void AttachPositionReadout(TFormLauncher& form) {
     TMediaPlayer* device = form.MediaPlayer1;
-    new TSliderReadout(form.Slider1, [device]() -> QString {
+    const auto readout = [device]() -> QString {
         if (!device->IsOpen()) {
             return {};
         }
         return PositionReadout(IsAviFile(device->FileName()), device->Position(), device->Length());
-    });
+    };
+    new TSliderReadout(form.Slider1, readout);
+    // A screen reader hears the same words as the value.
+    form.Slider1->AccessibleValueText = readout;
 }
 
 } // namespace reelvane

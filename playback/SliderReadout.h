@@ -1,6 +1,7 @@
 #pragma once
 // The slider's position readout: a tooltip with the position and the length, shown while the
-// pointer is over Slider1 or drags its thumb, and kept up to date as the video moves.
+// pointer is over Slider1 or drags its thumb, and kept up to date as the video moves. The
+// same words are the slider's value for a screen reader.
 #include <QObject>
 #include <QPoint>
 #include <QPointer>

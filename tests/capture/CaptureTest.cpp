@@ -55,6 +55,15 @@ protected:
             static_cast<QDialog*>(save)->accept();
         };
     }
+    // Clicks "Save BMP", saves as `name` in the videos folder and reads the file back.
+    QImage SaveAndRead(TFormLauncher& launcher, const QString& name) {
+        const QString path = VideosPath(name);
+        DialogAnswerer answerer;
+        answerer.Then(SaveAs(path));
+        Click(launcher.BitBtnSaveAsBMP);
+        EXPECT_TRUE(answerer.Done());
+        return QImage::fromData(ReadFile(path), "BMP").convertToFormat(QImage::Format_RGB32);
+    }
     static DialogAnswerer::Answer Press(QMessageBox::ButtonRole role) {
         return [role](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -148,15 +157,9 @@ TEST_F(CaptureTest, WhatLiesOverThePictureIsNeverSaved) {
         caption->raise();
         QTest::qWait(50);
 
-        const QString path = VideosPath(QStringLiteral("covered.bmp"));
-        DialogAnswerer answerer;
-        answerer.Then(SaveAs(path));
-        Click(launcher.BitBtnSaveAsBMP);
-        ASSERT_TRUE(answerer.Done());
-        const QImage saved = QImage::fromData(ReadFile(path), "BMP");
-        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), frame);
+        EXPECT_EQ(SaveAndRead(launcher, QStringLiteral("covered.bmp")), frame);
         EXPECT_TRUE(caption->isVisible()) << "the caption stays up";
-        QFile::remove(path);
+        QFile::remove(VideosPath(QStringLiteral("covered.bmp")));
         delete form.data();
     }
 }
@@ -267,13 +270,8 @@ TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
             launcher.MediaPlayer1->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(decoded.size(), c.natural);
 
-        const QString path = VideosPath(QString::fromLatin1(c.clip) + ".bmp");
-        DialogAnswerer answerer;
-        answerer.Then(SaveAs(path));
-        Click(launcher.BitBtnSaveAsBMP);
-        ASSERT_TRUE(answerer.Done());
-        const QImage saved = QImage::fromData(ReadFile(path), "BMP");
-        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), decoded);
+        const QImage saved = SaveAndRead(launcher, QString::fromLatin1(c.clip) + ".bmp");
+        EXPECT_EQ(saved, decoded);
         EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position());
         delete form.data();
     }

@@ -4,9 +4,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1 clip=$2
 start_xvfb 1024 768
-mkdir -p "$work/videos" "$work/config/reelvane"
-cp "$clip" "$work/videos/clip.avi"
-printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
+copy_clip "$clip" videos/clip.avi
+choose_window_mode
 start_program "$binary" "$work/videos"
 win=$(wait_for_window "Corvath Reelvane")
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
@@ -15,18 +14,8 @@ wait_for_picture "$win" "$work/playing.png" || { cat "$work/program.log" >&2; fa
 xdotool key --clearmodifiers alt+s # "&Stop"
 
 # The 160 x 120 picture stands at (228, 154) of the client area, under the 21-pixel menu bar.
-# Once two screenshots in a row agree, the video stands on its frame.
-picture="160x120+228+175"
-previous=""
-for _ in $(seq 50); do
-  sleep 0.2
-  import -window "$win" "$work/stopped.png"
-  convert "$work/stopped.png" -crop "$picture" +repage "$work/frame.png"
-  current=$(identify -format '%#' "$work/frame.png")
-  [ "$current" = "$previous" ] && break
-  previous=$current
-done
-[ "$current" = "$previous" ] || fail "the picture did not come to a stand"
+wait_for_stand 160x120+228+175 "$work/frame.png" import -window "$win" ||
+  fail "the picture did not come to a stand"
 
 # A window of another program over the picture, clear of the "Save BMP" button above it.
 eval "$(xdotool getwindowgeometry --shell "$win")"

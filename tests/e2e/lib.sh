@@ -77,6 +77,22 @@ start_program() { # binary, directory to start in, arguments for the program...
   app_pid=$!
 }
 
+# Copies CLIP to each PATH under the test's folder, making the folders.
+copy_clip() { # clip path...
+  local clip=$1 path
+  shift
+  for path in "$@"; do
+    mkdir -p "$(dirname "$work/$path")"
+    cp "$clip" "$work/$path"
+  done
+}
+
+# WIN.INI choosing "Window": AVI files play in the picture panel.
+choose_window_mode() {
+  mkdir -p "$work/config/reelvane"
+  printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
+}
+
 pixel() { # screenshot x y -> "r,g,b"
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
@@ -99,6 +115,23 @@ wait_for_picture() { # window screenshot
     colour=$(pixel "$2" 308 285)
     [ "$colour" != "192,192,192" ] && [ "$colour" != "0,0,0" ] && return 0
     sleep 0.2
+  done
+  return 1
+}
+
+# Takes screenshots with SHOT-COMMAND (which adds the file to write) and crops the picture
+# CROP (WxH+X+Y) out of each into FILE, until two in a row agree: the video stands on its frame.
+# The last whole screenshot stays in $work/stand.png.
+wait_for_stand() { # crop file shot-command...
+  local crop=$1 out=$2 previous="" current=""
+  shift 2
+  for _ in $(seq 50); do
+    sleep 0.2
+    "$@" "$work/stand.png"
+    convert "$work/stand.png" -crop "$crop" +repage "$out"
+    current=$(identify -format '%#' "$out")
+    [ "$current" = "$previous" ] && return 0
+    previous=$current
   done
   return 1
 }

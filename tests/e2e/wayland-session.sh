@@ -15,13 +15,11 @@ unset DISPLAY
 x() { DISPLAY=$xdisplay "$@"; } # the X tools, on the screen that holds weston's output
 shot() { x import -window root "$1"; }
 
-mkdir -p "$work/videos" "$work/dropped" "$work/config/reelvane"
-cp "$clip" "$work/videos/clip.avi"
-cp "$clip" "$work/dropped/b.avi"
+copy_clip "$clip" videos/clip.avi dropped/b.avi
 # 20 s of one green, so a presentation that ends is ended by the test, never by the clip.
 ffmpeg -loglevel error -f lavfi -i color=c=0x20c040:size=160x120:rate=25:duration=20 \
   -c:v mjpeg -q:v 2 -pix_fmt yuvj420p "$work/dropped/long.avi"
-printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
+choose_window_mode
 export QT_QPA_PLATFORM=wayland
 start_program "$binary" "$work/videos"
 
@@ -66,22 +64,14 @@ done
 
 # Save BMP: the file is the frame the panel shows, pixel for pixel.
 x xdotool key alt+s # "&Stop"
-previous=""
-for _ in $(seq 50); do
-  sleep 0.2
-  shot "$work/stopped.png"
-  convert "$work/stopped.png" -crop "160x120+$((ox + 228))+$((oy + 154))" +repage "$work/frame.png"
-  current=$(identify -format '%#' "$work/frame.png")
-  [ "$current" = "$previous" ] && break
-  previous=$current
-done
-[ "$current" = "$previous" ] || fail "the picture did not come to a stand"
+wait_for_stand "160x120+$((ox + 228))+$((oy + 154))" "$work/frame.png" shot ||
+  fail "the picture did not come to a stand"
 x xdotool mousemove $(on 182 127) click 1 # "Save BMP"
 dialog=""
 for _ in $(seq 50); do
   sleep 0.2
   shot "$work/dialog.png"
-  changed=$(compare -metric AE "$work/stopped.png" "$work/dialog.png" null: 2>&1 || true)
+  changed=$(compare -metric AE "$work/stand.png" "$work/dialog.png" null: 2>&1 || true)
   [ "${changed%%.*}" -gt 50000 ] 2>/dev/null && { dialog=1; break; }
 done
 [ -n "$dialog" ] || fail "no save dialog"
