@@ -10,7 +10,9 @@
 // Then a walk back through h264-1080p.avi (the same picture as an AVI, 125 frames) in the
 // panel (349 x 196), one step every 100 ms as a user holding the key makes them: 100 steps
 // across 8 keyframes, from frame 109 down to 9, the interval before each one decoded
-// ahead while the walk is in it; its slowest step and its median, keyframes included.
+// ahead while the walk is in it; its slowest step and its median, keyframes included. The
+// walk's first keyframe (108) comes one step after its start, so the interval before it has a
+// single step's time to be decoded; the slowest step past it is shown too.
 // Targets: a step onto a kept frame within one refresh (16 ms); the first step of an interval
 // no slower than 1.1 x the bare exact seek; every step of the walk within 16 ms.
 //
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     // The walk: the display at the panel's size, a fresh device so nothing is kept yet.
     std::vector<double> walk, walkBoundaries;
     double walkSlowest = 0;
+    double walkSlowestLater = 0; // past the walk's first keyframe
     for (int round = 0; round < rounds; ++round) {
         TMediaPlayer walker;
         PictureClock walkClock(walker);
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
                 walkBoundaries.push_back(ms); // the first step into an interval
             }
             walkSlowest = std::max(walkSlowest, ms);
+            if (frame < 108 - kInterval) {
+                walkSlowestLater = std::max(walkSlowestLater, ms);
+            }
             Await([] { return false; }, std::max(0, 100 - int(pace.elapsed())));
         }
     }
@@ -162,6 +168,8 @@ int main(int argc, char** argv) {
                 "across a keyframe\n",
                 walk.size(), walkBoundaries.size());
     PrintRow("walk: slowest step", walkSlowest, "bare exact seek", bareMs, Bound::Absolute, 16);
+    PrintRow("walk: slowest step past its first keyframe", walkSlowestLater, "bare exact seek",
+             bareMs, Bound::Absolute, 16);
     PrintRow("walk: median step", Median(walk), "bare exact seek", bareMs, Bound::Absolute, 16);
     PrintRow("walk: median first step into an interval", Median(walkBoundaries), "bare exact seek",
              bareMs, Bound::Absolute, 16);

@@ -146,6 +146,21 @@ void Engine::Impl::Deliver(GstSample* sample) {
     pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
     ++pictures;
     Hand(std::move(delivered), true);
+    std::int64_t seekShownNs = -1;
+    {
+        std::lock_guard lock(cacheMutex);
+        std::swap(seekShownNs, keptTargetNs);
+        if (!keeping) {
+            seekShownNs = -1;
+        }
+    }
+    if (seekShownNs >= 0) {
+        // Handed over first: the prefetch's flush must find the picture on its way to the
+        // window already.
+        std::lock_guard lock(mutex);
+        prefetchAfterNs = seekShownNs;
+        wake.notify_one();
+    }
 }
 
 void Engine::Impl::Hand(Frame handed, bool fromPipeline) {

@@ -83,24 +83,30 @@ GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* inf
     if (!sample) {
         return GST_PAD_PROBE_OK; // a picture without a time is shown as the decoder gives it
     }
+    const bool shown = endNs > targetNs;
     {
         std::lock_guard lock(impl->cacheMutex);
         impl->cache.Add(startNs, endNs, gst_buffer_get_size(buffer), std::move(sample));
+        if (shown && startNs <= targetNs && impl->prefetchOnShow) {
+            impl->keptTargetNs = startNs;
+        }
     }
     // Pictures that end before the target are kept, not shown: exactly those an exact seek
     // would have had the decoder drop.
-    return endNs <= targetNs ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+    return shown ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
 bool Engine::Impl::KeepsFrames(const SeekRequest& seek) const {
     return !seek.isPlay && seek.segment.rate > 0 && info.hasVideo && info.framesPerSecondNum > 0;
 }
 
-void Engine::Impl::StartKeeping(std::int64_t targetNs) {
+void Engine::Impl::StartKeeping(std::int64_t targetNs, bool prefetchAfter) {
     std::lock_guard lock(cacheMutex);
     keeping = true;
     dropping = false;
     keepTargetNs = targetNs;
+    prefetchOnShow = prefetchAfter;
+    keptTargetNs = -1;
     cache.BeginRun();
 }
 

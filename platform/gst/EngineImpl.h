@@ -187,9 +187,17 @@ struct Engine::Impl {
     bool keeping = false;
     bool dropping = false;
     std::int64_t keepTargetNs = 0;
+    // The plain seek's own picture, once the probe has let it through to be shown (its stream
+    // time; -1: none yet), when the seek is a step back (`prefetchOnShow`); Deliver, on the
+    // same thread right after, passes it to the worker.
+    bool prefetchOnShow = false;
+    std::int64_t keptTargetNs = -1;
     // The start of the kept stretch whose interval before was decoded ahead last (-1: none
     // since the latest seek or cancel). The worker's alone.
     std::int64_t prefetchedBeforeNs = -1;
+    // The target of the latest plain seek request (-1: the latest was no plain seek), which
+    // tells a step back. The worker's alone.
+    std::int64_t lastPlainSeekNs = -1;
 
     // The requests and the bus's messages for the worker, guarded by mutex. The worker alone
     // waits on `wake`; Request (GUI), the bus handler and TearDown wake it.
@@ -204,6 +212,10 @@ struct Engine::Impl {
     std::optional<SeekRequest> pendingSeek;
     bool playing = false;
     std::uint64_t appliedId = 0; // the worker's, compared with requestId under the lock
+    // The picture of a plain seek that has just been handed over (its stream time; -1: none),
+    // after which the worker may decode the interval before it: set by Deliver (streaming)
+    // from `keptTargetNs` of the probe, taken by the worker.
+    std::int64_t prefetchAfterNs = -1;
 
     // The worker thread's alone.
 
@@ -237,7 +249,9 @@ struct Engine::Impl {
     void Handle(GstMessage* message);
     // A plain seek forward on a picture with a frame rate keeps the frames it decodes.
     bool KeepsFrames(const SeekRequest& seek) const;
-    void StartKeeping(std::int64_t targetNs);
+    // `prefetchOnShow`: once the target's picture is shown, the interval before it is decoded
+    // ahead (prefetchAfterNs).
+    void StartKeeping(std::int64_t targetNs, bool prefetchOnShow);
     void StopKeeping();
     // After a step shown from kept frames at `shownNs`: decodes the interval before their
     // stretch in the background when the step is near the stretch's start. Worker.
