@@ -9,7 +9,10 @@
 //   - decode floor: the clip's pictures decoded with one decoder thread and dropped;
 //   - bare: filesrc ! decodebin ! videoconvert ! appsink with GStreamer's defaults, each
 //     picture painted by a plain widget;
-//   - idle: the process with its window, no file open.
+//   - idle: the process with its window, no file open;
+//   - mpv (where libmpv is installed): libmpv's software renderer playing the same file at the
+//     natural size and in the panel, forward and backward, each frame painted by a plain
+//     widget.
 // Then the trade the decoder's thread count makes, on the bare pipeline: peak memory playing
 // and the exact seek (call to picture painted, seeks in turn over all pipelines in one
 // process) for 1, 2, 4, 6, 8 threads and the decoder's own choice, beside the device with the
@@ -17,12 +20,15 @@
 // Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
 // (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
 // most 1.2 x the decode floor; the device's exact seek no slower than with the decoder's own
-// thread count (1.05 x, for noise).
+// thread count (1.05 x, for noise); peak memory in the panel, both ways, at most mpv's.
 //
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
 #include "platform/MediaPlayer.h"
+#ifdef REELVANE_MPV_PEER
+#include "bench/playcost/MpvPeer.h"
+#endif
 
 #include <QApplication>
 #include <QProcess>
@@ -150,6 +156,27 @@ int Child(const std::string& mode) {
         cpuMs = CpuMs() - start;
     } else if (mode == "seeks") {
         return Seeks(display, path);
+    } else if (mode.rfind("mpv", 0) == 0) {
+#ifdef REELVANE_MPV_PEER
+        const bool inPanel = mode.find("panel") != std::string::npos;
+        MpvPeer peer(inPanel ? kPanelSize : QSize(1920, 1080), display,
+                     mode.find("backward") != std::string::npos);
+        if (!peer.Open(path)) {
+            Fail("mpv shows no picture");
+        }
+        const int opened = peer.FramesPainted();
+        const double start = CpuMs();
+        peer.Play();
+        if (!Await([&] { return peer.Ended(); }, 60000)) {
+            Fail("mpv's play never ended");
+        }
+        cpuMs = CpuMs() - start;
+        const int frames = peer.FramesPainted() - opened;
+        std::printf("%.1f %.2f %d\n", PeakMegabytes(), frames > 0 ? cpuMs / frames : 0.0, frames);
+        return 0;
+#else
+        Fail("built without libmpv");
+#endif
     } else if (mode == "floor") {
         std::printf("0 %.2f 100\n", gst::SingleThreadDecodeCpuMsPerFrame(path));
         return 0;
@@ -195,6 +222,11 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<std::string> modes = {"forward",        "backward", "panel",
                                       "panel-backward", "floor",    "idle"};
+#ifdef REELVANE_MPV_PEER
+    for (const char* peer : {"mpv-natural", "mpv-panel", "mpv-panel-backward"}) {
+        modes.push_back(peer);
+    }
+#endif
     for (int threads : kThreadChoices) {
         modes.push_back(threads < 0 ? std::string("bare") : "bare:" + std::to_string(threads));
     }
@@ -255,6 +287,25 @@ int main(int argc, char** argv) {
     PrintRow("CPU per frame, in the panel, backward",
              median("panel-backward", &Figures::cpuPerFrame), "in the panel, forward",
              median("panel", &Figures::cpuPerFrame), Bound::Ratio, 1.05);
+#ifdef REELVANE_MPV_PEER
+    PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
+             "mpv in the panel", median("mpv-panel", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("CPU per frame, in the panel, backward",
+             median("panel-backward", &Figures::cpuPerFrame), "mpv in the panel, backward",
+             median("mpv-panel-backward", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("CPU per frame, device at natural size", median("forward", &Figures::cpuPerFrame),
+             "mpv at natural size", median("mpv-natural", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("peak memory, device in the panel, forward", median("panel", &Figures::peakMb),
+             "mpv in the panel", median("mpv-panel", &Figures::peakMb), Bound::Ratio, 1.0, "MB");
+    PrintRow("peak memory, device in the panel, backward",
+             median("panel-backward", &Figures::peakMb), "mpv in the panel, backward",
+             median("mpv-panel-backward", &Figures::peakMb), Bound::Ratio, 1.0, "MB");
+    PrintRow("frames shown of 100, mpv in the panel", median("mpv-panel", &Figures::frames),
+             "mpv in the panel, backward", median("mpv-panel-backward", &Figures::frames),
+             Bound::None, 0, "");
+#else
+    std::printf("(libmpv not installed: no peer figures)\n");
+#endif
     PrintRow("frames shown of 100, in the panel, backward",
              median("panel-backward", &Figures::frames), "in the panel, forward",
              median("panel", &Figures::frames), Bound::None, 0, "");
