@@ -19,21 +19,23 @@
 // engine's limit.
 // Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
 // (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
-// most 1.2 x the decode floor; the device's exact seek no slower than with the decoder's own
-// thread count (1.05 x, for noise); peak memory in the panel, both ways, at most mpv's.
+// most 1.2 x the decode floor; the device's exact seek no slower than a bare pipeline's with
+// the same four decoder threads (1.05 x, for noise); peak memory in the panel, both ways, at
+// most mpv's.
 //
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
 #include "platform/MediaPlayer.h"
 #ifdef REELVANE_MPV_PEER
-#include "bench/playcost/MpvPeer.h"
+#include "bench/MpvPeer.h"
 #endif
 
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -326,7 +328,15 @@ int main(int argc, char** argv) {
                                 : ("threads: " + std::to_string(threads)).c_str(),
                     median(mode, &Figures::peakMb), Median(seeks[i]));
     }
+    // The engine gives the decoder four threads at most (DecoderThreads.h): the device's seek
+    // is held to a bare pipeline's with as many; what the limit trades shows beside the
+    // decoder's own choice.
+    const std::size_t fourThreads =
+        std::size_t(std::find(std::begin(kThreadChoices), std::end(kThreadChoices), 4) -
+                    std::begin(kThreadChoices));
     PrintRow("exact seek, device (engine's thread limit)", Median(seeks.back()),
-             "bare, decoder's own threads", ownChoiceSeek, Bound::Ratio, 1.05);
+             "bare, 4 decoder threads", Median(seeks[fourThreads]), Bound::Ratio, 1.05);
+    PrintRow("exact seek, device (engine's thread limit)", Median(seeks.back()),
+             "bare, decoder's own threads", ownChoiceSeek, Bound::None, 0);
     return 0;
 }

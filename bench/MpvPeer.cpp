@@ -1,4 +1,4 @@
-#include "bench/playcost/MpvPeer.h"
+#include "bench/MpvPeer.h"
 
 #include "bench/BenchTools.h"
 
@@ -94,8 +94,17 @@ void MpvPeer::Render() {
 bool MpvPeer::Open(const QString& path) {
     const QByteArray file = path.toUtf8();
     const char* command[] = {"loadfile", file.constData(), nullptr};
+    const int before = painted_;
     mpv_command(mpv_, command);
-    return Await([this] { return painted_ > 0; });
+    return Await([this, before] { return painted_ > before; });
+}
+
+void MpvPeer::Close() {
+    const char* command[] = {"stop", nullptr};
+    mpv_command(mpv_, command);
+    ended_ = false;
+    Await([this] { return Ended(); }, 2000);
+    ended_ = false;
 }
 
 void MpvPeer::Play() {

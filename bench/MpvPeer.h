@@ -1,8 +1,8 @@
 #pragma once
-// libmpv as the measuring peer of the play-cost benchmark: a general-purpose player playing a
-// file with its software renderer into a picture of a given size, each frame rendered and
-// painted on the GUI thread when mpv says one is ready. Only the benchmark uses it, and only
-// where libmpv is installed (a test package).
+// libmpv as the measuring peer of the play-cost and sound benchmarks: a general-purpose player
+// playing a file with its software renderer into a picture of a given size, each frame
+// rendered and painted on the GUI thread when mpv says one is ready. Only the benchmarks use
+// it, and only where libmpv is installed (a test package).
 
 #include <QImage>
 #include <QSize>
@@ -27,6 +27,8 @@ public:
 
     // Loads `path` paused; true once its first frame is painted.
     bool Open(const QString& path);
+    // Unloads the file.
+    void Close();
     void Play();
     // Whether the play has reached its end, looking at mpv's events.
     bool Ended();
