@@ -47,6 +47,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -198,6 +199,10 @@ struct Engine::Impl {
     // The target of the latest plain seek request (-1: the latest was no plain seek), which
     // tells a step back. The worker's alone.
     std::int64_t lastPlainSeekNs = -1;
+    // Whether the prefetch after the latest plain seek waits for the picture to stand still
+    // (kStillBeforePrefetch without a new request): all but a step back's do. The worker's.
+    bool prefetchWaitsForStill = true;
+    static constexpr std::chrono::milliseconds kStillBeforePrefetch{50};
 
     // The requests and the bus's messages for the worker, guarded by mutex. The worker alone
     // waits on `wake`; Request (GUI), the bus handler and TearDown wake it.

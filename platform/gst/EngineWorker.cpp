@@ -30,9 +30,16 @@ void Engine::Impl::Run() {
         }
         if (prefetchAfterNs >= 0 && requestId == appliedId) {
             // A plain seek's picture is on show: the interval before it may be decoded now,
-            // a step sooner than the first step back from it would start that.
+            // a step sooner than the first step back from it would start that. After a step
+            // back at once; after any other plain seek (a slider's, say) once the picture has
+            // stood still a moment, so that a drag's seeks do not each decode one more.
             const std::int64_t shownNs = prefetchAfterNs;
             prefetchAfterNs = -1;
+            if (prefetchWaitsForStill && wake.wait_for(lock, kStillBeforePrefetch, [this] {
+                    return quit || !messages.empty() || requestId != appliedId;
+                })) {
+                continue;
+            }
             lock.unlock();
             PrefetchBefore(shownNs);
             lock.lock();
@@ -102,12 +109,14 @@ void Engine::Impl::Seek(const SeekRequest& seek) {
     prefetchedBeforeNs = -1;
     if (keep) {
         // A step back (a frame before the previous plain seek's target) has the interval
-        // before it decoded ahead as soon as its picture is shown; a slider's seeks do not.
+        // before it decoded ahead as soon as its picture is shown; any other plain seek once
+        // its picture has stood still a moment (Run).
         const std::int64_t halfFrameNs = std::int64_t(gst_util_uint64_scale_int(
             GST_SECOND / 2, info.framesPerSecondDen, info.framesPerSecondNum));
         const bool stepBack = lastPlainSeekNs >= 0 && std::llabs(lastPlainSeekNs - 2 * halfFrameNs -
                                                                  segment.startNs) < halfFrameNs;
-        StartKeeping(segment.startNs, stepBack);
+        prefetchWaitsForStill = !stepBack;
+        StartKeeping(segment.startNs, true);
     } else {
         StopKeeping();
     }
