@@ -72,6 +72,10 @@ QImage TMediaPlayer::FrameOnScreen() const {
     return lastNatural_ ? lastNatural_() : lastFrame_;
 }
 
+QWidget* TMediaPlayer::DriverWindowShown() const {
+    return driverWindow_ && driverWindow_->isVisible() ? driverWindow_.get() : nullptr;
+}
+
 QImage TMediaPlayer::PaintedPicture() const {
     if (!engine_ || !hasVideo_ || !surface_ || surface_->isHidden()) {
         return {};

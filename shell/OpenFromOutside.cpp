@@ -2,7 +2,6 @@
 // a file manager. Either goes through the browser, as if the user had picked the file there.
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
-#include "browser/FolderScan.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBoxes.h"
 #include "shell/ExternalOpen.h"
@@ -22,6 +21,11 @@ namespace {
 bool IsFolder(const QString& path) {
     std::error_code error;
     return std::filesystem::is_directory(FsPath(path), error);
+}
+
+bool IsFile(const QString& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(FsPath(path), error);
 }
 
 int IndexOfName(const TFileListBox& list, const QString& name) {
@@ -49,7 +53,11 @@ void TFormLauncher::OpenFromOutside(const QString& path) {
         index = IndexOfName(*ListBoxVideos, name);
     }
     if (index < 0) {
-        return; // not a video the browser offers
+        // A kind the browser does not list (an .mp4, a .mkv): opening it is what was asked.
+        // Nothing stays highlighted, so Store has no file to store.
+        ListBoxVideos->SetItemIndex(-1);
+        OpenAndPresentUnlisted(path);
+        return;
     }
     ListBoxVideos->SetItemIndex(index);
     ListBoxVideosChange(); // as the user's own highlight raises it
@@ -57,9 +65,9 @@ void TFormLauncher::OpenFromOutside(const QString& path) {
 }
 
 void TFormLauncher::dragEnterEvent(QDragEnterEvent* event) {
-    // Only what the browser could show: a folder, or a file of the kinds it lists.
+    // A folder, or a file: whether the engine can play it is found out by opening it.
     const std::optional<QString> path = DroppedFile(event->mimeData()->urls());
-    if (path && (IsFolder(*path) || TFileMask(ListBoxVideos->Mask()).Matches(NameOf(*path)))) {
+    if (path && (IsFolder(*path) || IsFile(*path))) {
         event->acceptProposedAction();
     }
 }

@@ -144,7 +144,9 @@ void Engine::Impl::Deliver(GstSample* sample) {
         }
     }
     pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
-    ++pictures;
+    if (pictures.fetch_add(1) == 0 && delivered.streamTimeNs >= 0) {
+        firstPictureNs = delivered.streamTimeNs;
+    }
     Hand(std::move(delivered), true);
     std::int64_t seekShownNs = -1;
     {
@@ -179,6 +181,19 @@ void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
     }
 }
 
+void ReleasePipeline(GstElement* pipeline, GstBus* bus) {
+    if (pipeline != nullptr) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    if (bus != nullptr) {
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+    }
+    if (pipeline != nullptr) {
+        gst_object_unref(pipeline);
+    }
+}
+
 void Engine::Impl::TearDown() {
     {
         std::lock_guard lock(mutex);
@@ -188,20 +203,16 @@ void Engine::Impl::TearDown() {
     if (worker.joinable()) {
         worker.join();
     }
-    if (pipeline != nullptr) {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-    }
-    if (bus != nullptr) {
-        // Taken off once the pipeline is stopped; what it handed the worker is released below.
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-    }
+    // The bus handler is taken off once the pipeline is stopped; what it handed the worker is
+    // released after.
+    ReleasePipeline(pipeline, bus);
     for (GstMessage* message : messages) {
         gst_message_unref(message);
     }
     messages.clear();
-    if (pipeline != nullptr) {
-        gst_object_unref(pipeline);
+    if (cover != nullptr) {
+        gst_sample_unref(cover);
+        cover = nullptr;
     }
     // Pictures decodebin offered before a close cut it short of no-more-pads: the streaming
     // threads are stopped, nothing takes them any more.
@@ -212,11 +223,16 @@ void Engine::Impl::TearDown() {
         }
         offeredPictures.clear();
     }
-    for (GstElement* element : {videoConvert, videoSize, videoSink}) {
+    for (GstElement* element : {upright, videoConvert, videoSize, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
         }
     }
+    std::lock_guard lock(soundMutex);
+    for (GstElement* volume : soundVolumes) {
+        gst_object_unref(volume);
+    }
+    soundVolumes.clear();
 }
 
 Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {

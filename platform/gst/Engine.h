@@ -26,8 +26,16 @@ struct MediaInfo {
     int framesPerSecondNum = 0; // 0 when the picture has no fixed rate
     int framesPerSecondDen = 1;
     std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
+    // Where the picture track itself ends, when its container says (a longer sound, or a movie
+    // longer than its tracks, goes on past it); 0 when unknown.
+    std::int64_t pictureEndNs = 0;
+    // One picture for the whole file: a picture track of a single frame, or the cover picture
+    // of a file with sound alone. Positions then follow the clock, not the picture.
+    bool stillPicture = false;
     // Why the file's sound cannot be played though its picture can (empty when it can).
     QString soundProblem;
+    // Whether a sound track is linked to the output (decoded and playing with the picture).
+    bool hasSound = false;
 };
 
 // A decoded picture with the stream time it belongs to, at the size it is wanted at
@@ -99,6 +107,10 @@ public:
     PlayProgress Progress() const;
     // The engine's latest warning, or an empty string.
     QString LastWarning() const;
+    // The sound's level, 0 to 1 on the perceptual (cubic) scale, and mute: applied to the
+    // sound as it plays, without a pause, and to a sound linked later (a file still being
+    // prepared) as it is linked.
+    void SetSoundLevel(double perceptual, bool muted);
 
 signals:
     // The file is prerolled: Info holds what it has, and requests are carried out.

@@ -18,7 +18,10 @@
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
 //              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
-//              autoplug-select) and the demuxers' pad-added; GStreamer's pool threads, which
+//              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
+//              of our own in the pipeline: the stream namer (StreamNames.h) and the libavcodec
+//              decoders (LibavDecoders.h), each on the thread of its stream, which read only
+//              `headers` of the engine; GStreamer's pool threads, which
 //              finish asynchronous state changes, only post bus messages. The bus's sync
 //              handler runs on whichever thread posts the message: a streaming or pool
 //              thread, the worker inside its own state changes and seeks, or the teardown
@@ -29,16 +32,22 @@
 //              plugins an open uses). It touches no Engine; a worker that prepares a file
 //              meanwhile waits for the initialisation inside EnsureInitialised.
 //
+// The slider's preview reads the same file through a pipeline and threads of its own, which
+// share nothing with these: platform/gst/PreviewReader.h has their map (its reader thread, its
+// streaming threads, the same teardown thread).
+//
 // The invariant: from the Engine's construction on, only the worker changes the pipeline's
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
 // seek is the worker's (Preroll, Apply, Seek, Handle). The streaming threads add the chains
 // they link to the pipeline and bring just those elements to its state
-// (gst_element_sync_state_with_parent); the GUI thread only asks the position. The one state
+// (gst_element_sync_state_with_parent); the GUI thread only asks the position and sets the
+// sound's level on the volume elements (soundMutex, below). The one state
 // change elsewhere is TearDown's change to NULL, made after it has joined the worker.
 //
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
 // GUI thread, so an automatic connection to a receiver on the GUI thread is always a queued
 // one.
+#include "platform/StreamHeaders.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
@@ -83,14 +92,23 @@ struct Engine::Impl {
     // position (QueryPositionNs), and TearDown stops and releases it.
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr; // worker only
-    GstBus* bus = nullptr;        // worker (Build, Prepare), then TearDown
-    // The video branch (videoconvertscale ! capsfilter ! appsink), made and linked with the
-    // pipeline and held here; it joins the pipeline when the first video stream appears (a
-    // branch without a stream would keep the pipeline from prerolling). Made by the worker,
-    // added and linked by LinkPicture on a streaming thread, released by TearDown. The
-    // capsfilter's caps name the size the pictures are shown at: set by SetPictureSize (GUI;
-    // the element guards its own property, and the streaming thread renegotiates at the next
-    // picture).
+    // What the file's own headers say of its streams (StreamHeaders.h), read by the worker
+    // before the pipeline leaves NULL and never changed after: the namers read it on the
+    // streaming threads of their streams, the source's patch probe on the thread that reads
+    // the file, ReadInfo and CheckStreams on the worker.
+    StreamHeaders headers;
+    // The file's first bytes, for telling a failed open what the file is (worker only).
+    QByteArray fileStart;
+    GstBus* bus = nullptr; // worker (Build, Prepare), then TearDown
+    // The video branch (upright ! videoconvertscale ! capsfilter ! appsink), made and linked
+    // with the pipeline and held here; it joins the pipeline when the first video stream
+    // appears (a branch without a stream would keep the pipeline from prerolling): the decoded
+    // picture turned upright (Upright.h), scaled and converted to BGRx at the size it is shown
+    // at, handed over. Made by the worker, added and linked by LinkPicture on a streaming
+    // thread, released by TearDown. The capsfilter's caps name the size the pictures are shown
+    // at: set by SetPictureSize (GUI; the element guards its own property, and the streaming
+    // thread renegotiates at the next picture).
+    GstElement* upright = nullptr;
     GstElement* videoConvert = nullptr;
     GstElement* videoSize = nullptr;
     GstElement* videoSink = nullptr;
@@ -128,6 +146,9 @@ struct Engine::Impl {
     // The demuxers' pad-added (streaming): video streams found, decodable or not.
     int demuxedPictures = 0;
     bool pictureWithoutPalette = false;
+    // The first picture the demuxers' tags carry (a cover), found on their streaming threads
+    // and read by CheckStreams (worker); released by TearDown.
+    GstSample* cover = nullptr;
     // The engine's latest warning, for the log of a failed play: written by the bus handler
     // on the thread that posts the warning, read by LastWarning (GUI).
     QString lastWarning;
@@ -141,12 +162,28 @@ struct Engine::Impl {
     std::atomic<std::uint64_t> flushEpoch{0};
     // Deliver (streaming); read by CheckStreams (worker) and Progress (GUI).
     std::atomic<std::uint64_t> pictures{0};
+    // The stream time of the first picture of all, the preroll's: the first the decoder could
+    // give whole (a clip cut without re-encoding may start at pictures it cannot). Deliver
+    // (streaming) sets it once; a plain seek (worker) reads it.
+    std::atomic<std::int64_t> firstPictureNs{0};
     // Deliver and a gap event (streaming); read by Progress (GUI).
     std::atomic<std::int64_t> pictureDueNs{-1};
     // Set at the picture's EOS (streaming); read by CheckStreams (worker).
     std::atomic<bool> pictureEnded{false};
     // The probe on decodebin's sound pad (streaming); read by Progress (GUI).
     std::atomic<std::uint64_t> soundBuffers{0};
+
+    // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
+    // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
+    // element's properties are set under this lock on either thread, so the element always
+    // holds the latest level. TearDown releases the element.
+    std::mutex soundMutex;
+    double soundLevel = 1.0; // perceptual (cubic) scale
+    bool soundMuted = false;
+    std::vector<GstElement*> soundVolumes; // one per sound stream, a reference of our own each
+    // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
+    // ReadInfo (worker) under the same lock.
+    int soundStreams = 0;
 
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
     // (Info, GUI) and the worker (KeepsFrames). The queued Prepared signal orders the two.
@@ -244,6 +281,10 @@ struct Engine::Impl {
     // The reason for a failed open: the engine's own text, led by what is known of the
     // stream that could not be decoded.
     QString FailureText(const QString& engineText);
+    // A file with sound alone whose tags carry a cover picture shows it as its still picture
+    // (EngineStreamChecks.cpp). The picture, when there is one; worker only.
+    void TakeCoverPicture(MediaInfo& info);
+    QImage coverPicture;
     // Sets the pipeline paused and waits for its preroll; throws the engine's message on
     // failure and Abandoned when the engine goes first.
     void Preroll();
@@ -278,6 +319,12 @@ struct Engine::Impl {
     // Links the picture to the video branch; on the thread of pad-added or no-more-pads
     // (streaming), with elementsMutex held.
     void LinkPicture(GstPad* pad);
+    // A namer to give the picture on `pad` its palette, or nullptr when it needs none. On the
+    // thread of LinkPicture.
+    GstElement* PaletteNamer(GstPad* pad);
+    // Links a sound stream to the output through a volume element at the engine's level; on
+    // the thread of pad-added (streaming), with elementsMutex held.
+    void LinkSound(GstPad* pad);
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {
@@ -294,9 +341,10 @@ struct Engine::Impl {
 
     // GStreamer's callbacks.
 
-    // Buffer probe on filesrc's src pad: the thread that reads the file (typefind's streaming
-    // task, then the demuxer's).
+    // Buffer probes on filesrc's src pad: the thread that reads the file (typefind's streaming
+    // task, then the demuxer's). The second puts `headers.patches` into what is read.
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnSourcePatch(GstPad*, GstPadProbeInfo* info, gpointer self);
     // decodebin's pad-added and no-more-pads: the streaming thread that completes its streams
     // (a queue's, or the demuxer's).
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
@@ -308,6 +356,8 @@ struct Engine::Impl {
     static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self);
     // A demuxer's pad-added: the demuxer's streaming thread.
     static void OnDemuxedPad(GstElement*, GstPad* pad, gpointer self);
+    // Event probe on a demuxer's source pads: the demuxer's streaming thread.
+    static GstPadProbeReturn OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     // The appsink's callbacks: the streaming thread that feeds it (a queue of decodebin's,
     // which drives the picture decoder and videoconvert).
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
@@ -315,9 +365,9 @@ struct Engine::Impl {
     // Event probe on the appsink's sink pad: flushes on the thread that sends the flushing
     // seek (the worker); EOS, gaps and the other serialized events on the streaming thread.
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
-    // Event probe on videoconvertscale's sink pad: the streaming thread that drives the
-    // decoder. Gives a picture whose pixel shape is no shape (AVI files say -1/1) square
-    // pixels, which the scaler needs to work out a size.
+    // Event probe on the upright stage's sink pad, the branch's entry: the streaming thread
+    // that drives the decoder. Gives a picture whose pixel shape is no shape (AVI files say
+    // -1/1) square pixels, which the converters and the scaler need to work out a size.
     static GstPadProbeReturn OnDecodedCaps(GstPad*, GstPadProbeInfo* info, gpointer);
     // Buffer probe on videoconvertscale's sink pad: the streaming thread that drives the
     // decoder.
@@ -347,6 +397,15 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 // threads of decodebin's and the demuxers' pad-added.
 GstCaps* PadCaps(GstPad* pad);
 bool IsPicture(const gchar* media);
+// Of the pictures decodebin offers, the one shown: the one that moves most, the first of
+// equals, so a still image or a poster track before the movie (common in early QuickTime files)
+// does not take its place. On the streaming thread of decodebin's no-more-pads (the engine's
+// and the preview reader's).
+GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures);
+
+// Stops a pipeline whose worker is gone, takes its bus's sync handler off and lets go of both
+// (either may be nullptr). On the teardown thread (the engine's and the preview reader's).
+void ReleasePipeline(GstElement* pipeline, GstBus* bus);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};

@@ -7,10 +7,19 @@
 #include "platform/FileNames.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/LocalOnly.h"
+#include "platform/gst/StreamNames.h"
+#include "platform/gst/Upright.h"
+#include "platform/gst/WholePictures.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace reelvane::gst {
@@ -23,6 +32,22 @@ GstElement* MadeAndHeld(const char* name) {
     return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
+// The file's own headers and its first bytes; none when it cannot be read (the demuxer then
+// says why).
+StreamHeaders HeadersOf(const QString& path, QByteArray& start) {
+    const int descriptor = ::open(PathToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return {};
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    start = file.read(4096);
+    return ReadStreamHeaders(file);
+}
+
 } // namespace
 
 GstCaps* PictureCaps(QSize size) {
@@ -32,6 +57,32 @@ GstCaps* PictureCaps(QSize size) {
                             size.height(), nullptr);
     }
     return caps;
+}
+
+GstPadProbeReturn Engine::Impl::OnSourcePatch(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    auto* impl = static_cast<Impl*>(self);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer == nullptr || !GST_BUFFER_OFFSET_IS_VALID(buffer)) {
+        return GST_PAD_PROBE_OK;
+    }
+    const auto offset = std::int64_t(GST_BUFFER_OFFSET(buffer));
+    const auto size = std::int64_t(gst_buffer_get_size(buffer));
+    const bool touched = std::any_of(
+        impl->headers.patches.begin(), impl->headers.patches.end(), [&](const BytePatch& patch) {
+            return patch.offset < offset + size && patch.offset + patch.bytes.size() > offset;
+        });
+    if (!touched) {
+        return GST_PAD_PROBE_OK;
+    }
+    buffer = gst_buffer_make_writable(buffer);
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        ApplyPatches(impl->headers.patches, offset, reinterpret_cast<char*>(map.data),
+                     std::int64_t(map.size));
+        gst_buffer_unmap(buffer, &map);
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
@@ -55,29 +106,42 @@ void Engine::Impl::Build(const QString& path) {
     }
     // The file system's own bytes: a name that is not UTF-8 still names the file.
     g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
+    headers = HeadersOf(path, fileStart);
     GuardDecodebin(decoder);
+    PreferStreamNamer(decoder);
+    AttachHeaders(decoder, &headers);
+    AttachHeaders(pipeline, &headers); // for a namer the picture branch plugs (LinkPicture)
     WatchStreams(decoder);
     LimitDecoderThreads(decoder);
+    ShowWholePicturesOnly(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     this->source = source;
     GstPad* sourcePad = gst_element_get_static_pad(source, "src");
     // On the thread that reads the file: typefind's streaming task, then the demuxer's.
     gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
+    if (!headers.patches.empty()) {
+        gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourcePatch, this,
+                          nullptr);
+    }
     gst_object_unref(sourcePad);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
 }
 
 void Engine::Impl::BuildVideoBranch() {
-    // The decoded picture (upright) is scaled to the size it is shown at and converted to
-    // BGRx in one pass, at the smaller of the two sizes; videoSize names the size.
+    // The decoded picture, turned upright, is scaled to the size it is shown at and converted
+    // to BGRx in one pass, at the smaller of the two sizes; videoSize names the size.
+    if (GstElement* made = MakeUpright()) {
+        upright = GST_ELEMENT(gst_object_ref_sink(made));
+    }
     videoConvert = MadeAndHeld("videoconvertscale");
     videoSize = MadeAndHeld("capsfilter");
     videoSink = MadeAndHeld("appsink");
-    if (videoConvert == nullptr || videoSize == nullptr || videoSink == nullptr) {
-        throw std::runtime_error(
-            "The media engine is incomplete (videoconvertscale, capsfilter or appsink missing)");
+    if (upright == nullptr || videoConvert == nullptr || videoSize == nullptr ||
+        videoSink == nullptr) {
+        throw std::runtime_error("The media engine is incomplete (videoflip, videoconvertscale, "
+                                 "capsfilter or appsink missing)");
     }
     // The picture fills the size asked for: its shape is kept by the size itself, never by
     // black borders.
@@ -104,9 +168,13 @@ void Engine::Impl::BuildVideoBranch() {
     // drives the picture decoder (a queue of decodebin's).
     GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
     gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
-    gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::OnDecodedCaps,
-                      nullptr, nullptr);
     gst_object_unref(decodedPad);
+    // The branch's first element sees the decoder's caps: an unknown pixel shape becomes square
+    // there, before anything that converts, turns or scales refuses it.
+    GstPad* entryPad = gst_element_get_static_pad(upright, "sink");
+    gst_pad_add_probe(entryPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::OnDecodedCaps, nullptr,
+                      nullptr);
+    gst_object_unref(entryPad);
 }
 
 GstPadProbeReturn Engine::Impl::OnDecodedCaps(GstPad*, GstPadProbeInfo* info, gpointer) {
@@ -184,7 +252,10 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration)) {
         info.durationNs = duration;
     }
+    // A fragmented QuickTime file: the demuxer knows the length of the fragments it has read.
+    info.durationNs = std::max(info.durationNs, headers.fragmentsEndNs);
     std::lock_guard lock(elementsMutex);
+    info.hasSound = soundStreams > 0;
     if (appsink == nullptr) {
         return;
     }
@@ -214,11 +285,19 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (streamDuration(GST_FORMAT_DEFAULT, &frames)) {
         info.frameCount = frames;
     }
+    info.stillPicture = info.hasVideo && info.frameCount == 1;
     // A stream named by the program's stream namer may come without a frame rate: the
     // container's frame count over the picture's length gives it.
     gint64 pictureNs = 0;
-    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
-        streamDuration(GST_FORMAT_TIME, &pictureNs)) {
+    streamDuration(GST_FORMAT_TIME, &pictureNs);
+    // Where the picture track ends, by the track's own header: the demuxer answers with the
+    // movie's length.
+    if (const PictureHeader* header =
+            demuxed != nullptr ? headers.Picture(StreamNumber(headers, demuxed)) : nullptr;
+        info.hasVideo && header != nullptr && header->durationNs > 0) {
+        info.pictureEndNs = header->durationNs;
+    }
+    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 && pictureNs > 0) {
         gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
                                     &info.framesPerSecondNum, &info.framesPerSecondDen);
     }
@@ -238,6 +317,7 @@ void Engine::Impl::Prepare(const QString& path) {
     Preroll();
     ReadInfo(info);
     CheckStreams(info);
+    TakeCoverPicture(info);
 }
 
 void Engine::Impl::Work(const QString& path) {
@@ -267,6 +347,11 @@ void Engine::Impl::Work(const QString& path) {
             gst_message_unref(message);
             return true;
         });
+    }
+    if (!coverPicture.isNull()) {
+        // The cover stands for the picture from the start: the device takes it as the preroll
+        // picture, and no other ever replaces it.
+        Hand(Frame{coverPicture, 0, 0, {}}, false);
     }
     TellOwner([](Engine* engine) { emit engine->Prepared(); });
     Run();

@@ -3,7 +3,12 @@
 // and the checks made once the file is prepared.
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/NotAVideo.h"
+#include "platform/RawPictures.h"
+#include "platform/gst/StreamNames.h"
+
 #include <gst/pbutils/pbutils.h>
+#include <gst/tag/tag.h>
 
 #include <cstring>
 
@@ -26,10 +31,11 @@ bool IsFactory(GstElement* element, const char* name) {
 }
 
 // Codecs whose frames may come out of the decoder in another order than they are stored:
-// MPEG-4 part 2 (DivX, Xvid) and H.264 with B-frames, and what the stream namer makes HEVC.
+// MPEG-4 part 2 (DivX, Xvid), H.264 and HEVC with B-frames. Told by the caps the stream namer
+// gives the stream, when it names it.
 bool MayReorderFrames(const GstStructure* stream) {
     for (const char* name :
-         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-avi-unknown"}) {
+         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-h265"}) {
         if (gst_structure_has_name(stream, name)) {
             return true;
         }
@@ -116,6 +122,16 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad) {
             pad = target;
             continue;
         }
+        if (GST_IS_PROXY_PAD(pad)) {
+            // The inside of a bin's sink pad: go on at what feeds the bin.
+            GstPad* ghost = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(pad)));
+            gst_object_unref(pad);
+            pad = ghost != nullptr ? gst_pad_get_peer(ghost) : nullptr;
+            if (ghost != nullptr) {
+                gst_object_unref(ghost);
+            }
+            continue;
+        }
         GstElement* element = gst_pad_get_parent_element(pad);
         if (element == nullptr) {
             break;
@@ -156,18 +172,79 @@ void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self)
         gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
     const bool picture = stream != nullptr && IsPicture(gst_structure_get_name(stream));
     const bool avi = IsFactory(demuxer, "avidemux");
-    if (picture && avi && MayReorderFrames(stream)) {
+    const PictureHeader* header = impl->headers.Picture(StreamNumber(impl->headers, pad));
+    GstStructure* named = picture ? NamedStream(stream, StreamFacts{header, nullptr}) : nullptr;
+    if (picture && avi && MayReorderFrames(named != nullptr ? named : stream)) {
         // On the demuxer's streaming thread.
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &ForgetKeyFrameTime, nullptr, nullptr);
     }
-    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled.
+    if (named != nullptr) {
+        gst_structure_free(named);
+    }
+    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled,
+    // unless the namer gives it the palette of the file's own header (StreamNames.h).
     const bool paletteLost = picture && avi && gst_structure_has_name(stream, "video/x-raw") &&
-                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
+                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0 &&
+                             (header == nullptr || !IsRawPicture(*header));
     gst_caps_unref(caps);
+    // On the demuxer's streaming thread.
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::OnDemuxedEvent, impl,
+                      nullptr);
     if (picture) {
         std::lock_guard lock(impl->streamsMutex);
         ++impl->demuxedPictures;
         impl->pictureWithoutPalette = impl->pictureWithoutPalette || paletteLost;
+    }
+}
+
+GstPadProbeReturn Engine::Impl::OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    GstSample* picture = nullptr;
+    if (!gst_tag_list_get_sample(tags, GST_TAG_IMAGE, &picture)) {
+        gst_tag_list_get_sample(tags, GST_TAG_PREVIEW_IMAGE, &picture);
+    }
+    if (picture != nullptr) {
+        auto* impl = static_cast<Impl*>(self);
+        std::lock_guard lock(impl->streamsMutex);
+        if (impl->cover == nullptr) {
+            impl->cover = picture;
+            picture = nullptr;
+        }
+    }
+    if (picture != nullptr) {
+        gst_sample_unref(picture);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void Engine::Impl::TakeCoverPicture(MediaInfo& info) {
+    GstBuffer* bytes = nullptr;
+    {
+        std::lock_guard lock(streamsMutex);
+        if (info.hasVideo || demuxedPictures > 0 || cover == nullptr) {
+            return;
+        }
+        bytes = gst_buffer_ref(gst_sample_get_buffer(cover));
+    }
+    GstMapInfo map;
+    if (bytes != nullptr && gst_buffer_map(bytes, &map, GST_MAP_READ)) {
+        // A JPEG or PNG picture, as covers are; Qt reads both.
+        coverPicture =
+            QImage::fromData(map.data, int(map.size)).convertToFormat(QImage::Format_RGB32);
+        gst_buffer_unmap(bytes, &map);
+    }
+    if (bytes != nullptr) {
+        gst_buffer_unref(bytes);
+    }
+    if (!coverPicture.isNull()) {
+        info.hasVideo = true;
+        info.naturalSize = coverPicture.size();
+        info.stillPicture = true;
     }
 }
 
@@ -221,6 +298,13 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
 }
 
 QString Engine::Impl::FailureText(const QString& engineText) {
+    // A text file, playlist or web page named like a video: say what it is, and keep the
+    // engine's own words (not its guess at the cause) for the detail.
+    if (const QString what = NotAVideoText(WhatTheFileIs(fileStart)); !what.isEmpty()) {
+        const QString says = QStringLiteral(" The media engine says: ");
+        const qsizetype at = engineText.indexOf(says);
+        return what + says + (at >= 0 ? engineText.mid(at + says.size()) : engineText);
+    }
     std::lock_guard lock(streamsMutex);
     for (const UndecodedStream& stream : undecoded) {
         if (stream.picture || (stream.sound && demuxedPictures == 0)) {

@@ -125,10 +125,11 @@ void Engine::Impl::Seek(const SeekRequest& seek) {
             ? GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE)
             : GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     // A plain seek decodes up to its target and no further: nothing is decoded ahead that a
-    // later seek (a step, a prefetch) would have to wait to flush.
+    // later seek (a step, a prefetch) would have to wait to flush. A target before the first
+    // picture the decoder gives whole decodes on to that picture, which stands there.
     const std::int64_t stopNs =
         keep && segment.stopNs < 0
-            ? segment.startNs +
+            ? std::max(segment.startNs, firstPictureNs.load()) +
                   std::int64_t(gst_util_uint64_scale_int(GST_SECOND / 2, info.framesPerSecondDen,
                                                          info.framesPerSecondNum))
             : segment.stopNs;

@@ -1,6 +1,7 @@
 #include "platform/gst/LocalOnly.h"
 
 #include "platform/gst/Engine.h"
+#include "platform/gst/LibavDecoders.h"
 #include "platform/gst/StreamNames.h"
 
 #include <gst/pbutils/pbutils.h>
@@ -52,6 +53,7 @@ void EnsureInitialised() {
         }
         gst_plugin_feature_list_free(features);
         RegisterStreamNamer();
+        RegisterLibavDecoders();
         gst_pb_utils_init(); // codec descriptions for the messages of streams not decoded
     });
 }
