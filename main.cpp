@@ -1,8 +1,12 @@
 // Program entry: the application, its title, the main window, the message loop. One argument
 // may name a video to start on (or a folder to start in).
+#include "browser/FileListBox.h"
+#include "browser/FolderReader.h"
+#include "browser/FolderScan.h"
 #include "platform/FileNames.h"
 #include "platform/Look.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StartAhead.h"
 #include "shell/ExternalOpen.h"
 #include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
@@ -15,7 +19,16 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
+    if (argc == 1) {
+        // Started without arguments the browser opens the current folder: it is read while the
+        // application connects to the display and the window is built.
+        reelvane::ReadFolderAhead(reelvane::CurrentDirectoryPath(),
+                                  QLatin1String(reelvane::TFileListBox::kDefaultMask));
+    }
+    // Fonts and the media engine are made ready on threads while the window is built.
+    reelvane::TStartAhead ahead;
     QApplication app(argc, argv);
+    ahead.ApplicationMade();
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     reelvane::ApplyClassicLook(app);
     QApplication::setWindowIcon(reelvane::ApplicationIcon());
@@ -41,6 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     form->Start();
+    ahead.PrepareEngineAfterPaint(form);
     if (request.video) {
         // Once the window is up, as if the user had picked the file in the browser.
         QTimer::singleShot(0, form, [form, video = *request.video] {

@@ -58,6 +58,7 @@ void TMediaPlayer::Close() {
         driverWindow_->Release();
     }
     lastFrame_ = QImage();
+    lastNatural_ = nullptr;
     hasVideo_ = false;
     stillPicture_ = false;
     hasSound_ = false;
@@ -275,7 +276,7 @@ void TMediaPlayer::OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch) 
         minFlushEpoch_ = flushEpoch;
         if (stillPicture_ && !lastFrame_.isNull() && mode_ != Mode::Playing) {
             // The one picture is the picture of every position.
-            Present(lastFrame_, position_);
+            Present(gst::Frame{lastFrame_, 0, 0, lastNatural_}, position_);
         }
     }
 }

@@ -31,6 +31,7 @@ class QWidget;
 namespace reelvane {
 
 namespace gst {
+struct Frame;
 class Engine;
 class PreviewReader;
 class VideoSurface;
@@ -205,7 +206,10 @@ private:
     // end (a longer sound) its last picture stands there.
     std::int64_t StandingSeekNs(std::int32_t position) const;
     void AttachSurface();
-    void Present(const QImage& frame, std::int32_t position);
+    // Tells the engine the size the picture is shown at in the display, in the display's
+    // pixels; the natural size when it is not shown in a display.
+    void ShowPictureAtItsSize();
+    void Present(gst::Frame frame, std::int32_t position);
     void OnFrameReady();
     void OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch);
     void OnCompleted(std::uint64_t playId);
@@ -288,6 +292,9 @@ private:
     bool inDisplay_ = false; // the picture went into a display widget since the open
     std::unique_ptr<gst::DriverWindow> driverWindow_;
     QImage lastFrame_;
+    // The frame on screen at its natural size, made when asked for; empty when lastFrame_ is
+    // at that size already.
+    std::function<QImage()> lastNatural_;
     QPointer<QWidget> stillDisplay_;
     QPointer<gst::VideoSurface> stillSurface_;
     // Whether the standing picture belongs to the still display; decided once per stand.

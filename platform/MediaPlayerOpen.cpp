@@ -179,6 +179,7 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     noticePending_ = false;
     displayRect_ = QRect(QPoint(0, 0), naturalSize_);
     lastFrame_ = QImage();
+    lastNatural_ = nullptr;
     MoveAgain();
 
     // Engine signals come from its worker and streaming threads, never from this one: queued

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFileDialog;
 class QAction;
@@ -157,6 +158,13 @@ public:
     void UpdatePlayButtons();
     void LoadSlotCaptions();
     void StoreSelectedVideo(int slot);
+    // One store; StoreSelectedVideo runs them one at a time. A store's write runs off the
+    // window's thread while the window waits for it; a store asked for meanwhile (by an
+    // accessibility action, say: the user's own input is held back) waits in StoresWaiting and
+    // runs right after it, so no two writes of the file overlap and none is lost.
+    void StoreOneSlot(int slot);
+    bool StoreRunning = false;
+    std::vector<int> StoresWaiting;
     void PlayStoredVideo(int slot);
     QString SettingsFileName() const;
     // The file each slot's caption shows, and the off-thread check that greys the captions of

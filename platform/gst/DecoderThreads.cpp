@@ -7,7 +7,7 @@ namespace reelvane::gst {
 
 namespace {
 
-constexpr unsigned kMostThreads = 6;
+constexpr unsigned kMostThreads = 4;
 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
     // libav's decoders take their thread count from "max-threads" (0: one per core).

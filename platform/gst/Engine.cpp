@@ -35,6 +35,13 @@ std::int64_t PictureDueNs(GstSample* sample, std::int64_t streamTimeNs) {
 
 } // namespace
 
+std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded) {
+    return [decoded = std::move(decoded)] {
+        BgrxConverter converter;
+        return converter.Convert(decoded.get());
+    };
+}
+
 GstFlowReturn Engine::Impl::OnNewSample(GstAppSink* sink, gpointer self) {
     if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
         static_cast<Impl*>(self)->Deliver(sample);
@@ -127,9 +134,35 @@ void Engine::Impl::Deliver(GstSample* sample) {
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
     delivered.flushEpoch = flushEpoch.load();
+    if (scaling.load()) {
+        // The decoded picture this one was scaled from came through the probe just before,
+        // on this same thread.
+        std::lock_guard lock(sizeMutex);
+        if (lastDecoded) {
+            delivered.natural = NaturalImageOf(std::move(lastDecoded));
+            lastDecoded.reset();
+        }
+    }
     pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
-    ++pictures;
+    if (pictures.fetch_add(1) == 0 && delivered.streamTimeNs >= 0) {
+        firstPictureNs = delivered.streamTimeNs;
+    }
     Hand(std::move(delivered), true);
+    std::int64_t seekShownNs = -1;
+    {
+        std::lock_guard lock(cacheMutex);
+        std::swap(seekShownNs, keptTargetNs);
+        if (!keeping) {
+            seekShownNs = -1;
+        }
+    }
+    if (seekShownNs >= 0) {
+        // Handed over first: the prefetch's flush must find the picture on its way to the
+        // window already.
+        std::lock_guard lock(mutex);
+        prefetchAfterNs = seekShownNs;
+        wake.notify_one();
+    }
 }
 
 void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
@@ -190,7 +223,7 @@ void Engine::Impl::TearDown() {
         }
         offeredPictures.clear();
     }
-    for (GstElement* element : {upright, videoConvert, videoSink}) {
+    for (GstElement* element : {upright, videoConvert, videoSize, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
         }
@@ -220,6 +253,26 @@ Engine::~Engine() {
         impl->TearDown();
         delete impl;
     });
+}
+
+void Engine::SetPictureSize(QSize size) {
+    const QSize natural = impl_->info.naturalSize;
+    const QSize shown = !size.isEmpty() && !natural.isEmpty() &&
+                                (size.width() < natural.width() || size.height() < natural.height())
+                            ? size.boundedTo(natural)
+                            : QSize();
+    {
+        std::lock_guard lock(impl_->sizeMutex);
+        if (shown == impl_->shownSize) {
+            return;
+        }
+        impl_->shownSize = shown;
+        impl_->lastDecoded.reset();
+    }
+    impl_->scaling = !shown.isEmpty();
+    GstCaps* caps = PictureCaps(shown);
+    g_object_set(impl_->videoSize, "caps", caps, nullptr);
+    gst_caps_unref(caps);
 }
 
 const MediaInfo& Engine::Info() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine under TMediaPlayer: one open file as a GStreamer pipeline
-// (filesrc ! decodebin, video to an appsink as BGRx, sound to the audio output), a worker
+// (filesrc ! decodebin, video scaled and converted to BGRx at the size it is shown into an
+// appsink, sound to the audio output), a worker
 // thread that carries out seeks and state changes, and the hand-off of decoded frames.
 // This header shows no GStreamer type, so the facade stays free of it.
 // An Engine is made, called and destroyed on the GUI thread; its signals are emitted on its
@@ -12,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,12 +38,16 @@ struct MediaInfo {
     bool hasSound = false;
 };
 
-// A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks
-// the stream had gone through when the picture arrived.
+// A decoded picture with the stream time it belongs to, at the size it is wanted at
+// (Engine::SetPictureSize). flushEpoch counts the flushing seeks the stream had gone through
+// when the picture arrived.
 struct Frame {
     QImage image;
     std::int64_t streamTimeNs = 0;
     std::uint64_t flushEpoch = 0;
+    // The same picture at its natural size, converted when it is asked for (it holds the
+    // decoder's picture meanwhile); empty when `image` is at the natural size already.
+    std::function<QImage()> natural;
 };
 
 // A flushing, exact seek: rate 1 from startNs to stopNs (-1: to the end), or rate -1 from
@@ -58,6 +64,12 @@ struct SeekRequest {
     bool isPlay = false;
     std::uint64_t playId = 0;
 };
+
+// Initialises the media libraries once per process (EnsureInitialised, LocalOnly.h) and loads
+// the plugins every open uses (files, type finding, demuxers, decoders, conversion, sound), so
+// the first open pays for none of it. Safe on any thread; an engine made meanwhile waits for
+// the initialisation in its own preparation, on its own thread.
+void PrepareEngine();
 
 class Engine : public QObject {
     Q_OBJECT
@@ -78,6 +90,13 @@ public:
     // Returns at once. Requests not yet carried out are replaced: the newest wins, and a seek
     // not yet carried out is dropped only when a newer seek replaces it.
     void Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing);
+
+    // The size frames are shown at, in pixels: a picture shown smaller than its natural size
+    // is scaled and converted at that size in the pipeline, on its own threads, rather than
+    // converted whole and scaled when painted. An empty size, or one not smaller than the
+    // natural size in both directions, means the natural size. Applies to the frames decoded
+    // from now on and to kept frames shown from now on.
+    void SetPictureSize(QSize size);
 
     // The newest frame not yet taken (older ones were dropped).
     std::optional<Frame> TakeFrame();

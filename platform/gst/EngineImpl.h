@@ -12,7 +12,9 @@
 //              open). The other calls come once Prepared has arrived.
 //   worker     `worker`, started by the Engine's constructor: builds the pipeline, prerolls
 //              it and reads what the file holds (Work, Prepare), then carries out the
-//              requests and the bus's end and error messages (Run).
+//              requests and the bus's end and error messages (Run). After a step shown from
+//              kept frames it may start a prefetch (PrefetchBefore): a seek of its own, whose
+//              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
 //              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
@@ -21,11 +23,15 @@
 //              decoders (LibavDecoders.h), each on the thread of its stream; they, and the
 //              probes and handlers of the file's decoding set-up (FileDecoding.h), read only
 //              `headers` of the engine. GStreamer's pool threads, which finish asynchronous
-//              state changes, only post bus messages. The bus's sync
-//              handler runs on whichever thread posts the message: a streaming or pool
-//              thread, the worker inside its own state changes and seeks, or the teardown
-//              thread inside the change to NULL.
+//              state changes, only post bus messages. The bus's sync handler runs on
+//              whichever thread posts the message: a streaming or pool thread, the worker
+//              inside its own state changes and seeks, or the teardown thread inside the
+//              change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
+//   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
+//              painted: PrepareEngine (GStreamer's initialisation, once per process, and the
+//              plugins an open uses). It touches no Engine; a worker that prepares a file
+//              meanwhile waits for the initialisation inside EnsureInitialised.
 //
 // The slider's preview reads the same file through a pipeline and threads of its own, which
 // share nothing with these (it reads the file's headers for itself, and shares only the code
@@ -53,6 +59,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -98,14 +105,28 @@ struct Engine::Impl {
     // The file's first bytes, for telling a failed open what the file is (worker only).
     QByteArray fileStart;
     GstBus* bus = nullptr; // worker (Build, Prepare), then TearDown
-    // The video branch, made and linked with the pipeline and held here; it joins the
-    // pipeline when the first video stream appears (a branch without a stream would keep the
-    // pipeline from prerolling): the decoded picture turned upright (Upright.h), converted to
-    // BGRx, handed over. Made by the worker, added and linked by LinkPicture on a streaming
-    // thread, released by TearDown.
+    // The video branch (upright ! videoconvertscale ! capsfilter ! appsink), made and linked
+    // with the pipeline and held here; it joins the pipeline when the first video stream
+    // appears (a branch without a stream would keep the pipeline from prerolling): the decoded
+    // picture turned upright (Upright.h), scaled and converted to BGRx at the size it is shown
+    // at, handed over. Made by the worker, added and linked by LinkPicture on a streaming
+    // thread, released by TearDown. The capsfilter's caps name the size the pictures are shown
+    // at: set by SetPictureSize (GUI; the element guards its own property, and the streaming
+    // thread renegotiates at the next picture).
     GstElement* upright = nullptr;
     GstElement* videoConvert = nullptr;
+    GstElement* videoSize = nullptr;
     GstElement* videoSink = nullptr;
+
+    // The size pictures are shown at, when it is smaller than their own (else empty): set by
+    // SetPictureSize (GUI) under sizeMutex, read by ShowKept (worker). `scaling` tells the
+    // decoded-picture probe (streaming) to hold the newest decoded picture in `lastDecoded`,
+    // which Deliver, on the same streaming thread right after, hands on with the scaled frame
+    // so that its natural size can be had (Save BMP).
+    std::mutex sizeMutex;
+    QSize shownSize;
+    std::atomic<bool> scaling{false};
+    std::shared_ptr<GstSample> lastDecoded; // under sizeMutex
 
     // Guards the choice of picture: decodebin's pad-added and no-more-pads come on streaming
     // threads (a queue's or the demuxer's), and the worker reads `appsink` after preroll
@@ -146,6 +167,10 @@ struct Engine::Impl {
     std::atomic<std::uint64_t> flushEpoch{0};
     // Deliver (streaming); read by CheckStreams (worker) and Progress (GUI).
     std::atomic<std::uint64_t> pictures{0};
+    // The stream time of the first picture of all, the preroll's: the first the decoder could
+    // give whole (a clip cut without re-encoding may start at pictures it cannot). Deliver
+    // (streaming) sets it once; a plain seek (worker) reads it.
+    std::atomic<std::int64_t> firstPictureNs{0};
     // Deliver and a gap event (streaming); read by Progress (GUI).
     std::atomic<std::int64_t> pictureDueNs{-1};
     // Set at the picture's EOS (streaming); read by CheckStreams (worker).
@@ -192,11 +217,34 @@ struct Engine::Impl {
     // seek's target instead of having them converted. The worker starts and stops the
     // keeping and looks frames up; the probe adds them, on the streaming thread that drives
     // the picture decoder.
+    // A step shown from the kept frames less than an interval from the start of their stretch
+    // has the interval before it decoded ahead (PrefetchBefore): a plain seek whose frames are
+    // all kept and none shown (`keepTargetNs` past every frame), while the kept frame stays on
+    // show; further steps onto kept frames leave it be. Any other request ends it: a seek by
+    // flushing it, the rest by `dropping`, under which the probe drops what it still decodes
+    // without keeping it. The cache has room for two intervals: the one walked through and the
+    // one decoded ahead.
     std::mutex cacheMutex;
     static constexpr std::size_t kKeptBytesCap = 256u << 20;
-    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap};
+    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap, 2};
     bool keeping = false;
+    bool dropping = false;
     std::int64_t keepTargetNs = 0;
+    // The plain seek's own picture, once the probe has let it through to be shown (its stream
+    // time; -1: none yet), when the seek is a step back (`prefetchOnShow`); Deliver, on the
+    // same thread right after, passes it to the worker.
+    bool prefetchOnShow = false;
+    std::int64_t keptTargetNs = -1;
+    // The start of the kept stretch whose interval before was decoded ahead last (-1: none
+    // since the latest seek or cancel). The worker's alone.
+    std::int64_t prefetchedBeforeNs = -1;
+    // The target of the latest plain seek request (-1: the latest was no plain seek), which
+    // tells a step back. The worker's alone.
+    std::int64_t lastPlainSeekNs = -1;
+    // Whether the prefetch after the latest plain seek waits for the picture to stand still
+    // (kStillBeforePrefetch without a new request): all but a step back's do. The worker's.
+    bool prefetchWaitsForStill = true;
+    static constexpr std::chrono::milliseconds kStillBeforePrefetch{50};
 
     // The requests and the bus's messages for the worker, guarded by mutex. The worker alone
     // waits on `wake`; Request (GUI), the bus handler and TearDown wake it.
@@ -211,6 +259,10 @@ struct Engine::Impl {
     std::optional<SeekRequest> pendingSeek;
     bool playing = false;
     std::uint64_t appliedId = 0; // the worker's, compared with requestId under the lock
+    // The picture of a plain seek that has just been handed over (its stream time; -1: none),
+    // after which the worker may decode the interval before it: set by Deliver (streaming)
+    // from `keptTargetNs` of the probe, taken by the worker.
+    std::int64_t prefetchAfterNs = -1;
 
     // The worker thread's alone.
 
@@ -248,8 +300,15 @@ struct Engine::Impl {
     void Handle(GstMessage* message);
     // A plain seek forward on a picture with a frame rate keeps the frames it decodes.
     bool KeepsFrames(const SeekRequest& seek) const;
-    void StartKeeping(std::int64_t targetNs);
+    // `prefetchOnShow`: once the target's picture is shown, the interval before it is decoded
+    // ahead (prefetchAfterNs).
+    void StartKeeping(std::int64_t targetNs, bool prefetchOnShow);
     void StopKeeping();
+    // After a step shown from kept frames at `shownNs`: decodes the interval before their
+    // stretch in the background when the step is near the stretch's start. Worker.
+    void PrefetchBefore(std::int64_t shownNs);
+    // Ends a prefetch under way without flushing it: what it still decodes is dropped. Worker.
+    void CancelPrefetch();
     // Shows the kept frame on show at `ns`; false when none is kept.
     bool ShowKept(std::int64_t ns);
     // Also run by the flush probe, on the thread that sends the flushing seek (the worker).
@@ -307,7 +366,8 @@ struct Engine::Impl {
     // Event probe on the appsink's sink pad: flushes on the thread that sends the flushing
     // seek (the worker); EOS, gaps and the other serialized events on the streaming thread.
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
-    // Buffer probe on videoconvert's sink pad: the streaming thread that drives the decoder.
+    // Buffer probe on videoconvertscale's sink pad: the streaming thread that drives the
+    // decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
@@ -317,6 +377,13 @@ struct Engine::Impl {
 struct RefusedStreams : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The BGRx picture, at its natural size, of a decoded sample; made when called, on the
+// caller's thread.
+std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded);
+
+// "video/x-raw,format=BGRx" at `size` (an empty size: any). A new reference.
+GstCaps* PictureCaps(QSize size);
 
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
 // new reference), or nullptr. Worker (ReadInfo).

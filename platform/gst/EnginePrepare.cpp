@@ -1,8 +1,7 @@
 // Opening a file, on the worker thread: the pipeline is built (filesrc ! decodebin set up as
 // FileDecoding.h sets it up, the video branch made and held aside until a picture stream
-// appears), prerolled, and read for what the
-// file holds; its streams are checked, the engine is told, and the worker goes on to carry out
-// requests (EngineWorker.cpp).
+// appears), prerolled, and read for what the file holds; its streams are checked, the engine
+// is told, and the worker goes on to carry out requests (EngineWorker.cpp).
 #include "platform/gst/EngineImpl.h"
 
 #include "platform/gst/DecoderThreads.h"
@@ -28,6 +27,15 @@ GstElement* MadeAndHeld(const char* name) {
 }
 
 } // namespace
+
+GstCaps* PictureCaps(QSize size) {
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    if (!size.isEmpty()) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
+                            size.height(), nullptr);
+    }
+    return caps;
+}
 
 GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
@@ -61,16 +69,24 @@ void Engine::Impl::Build(const QString& path) {
 }
 
 void Engine::Impl::BuildVideoBranch() {
+    // The decoded picture, turned upright, is scaled to the size it is shown at and converted
+    // to BGRx in one pass, at the smaller of the two sizes; videoSize names the size.
     if (GstElement* made = MakeUpright()) {
         upright = GST_ELEMENT(gst_object_ref_sink(made));
     }
-    videoConvert = MadeAndHeld("videoconvert");
+    videoConvert = MadeAndHeld("videoconvertscale");
+    videoSize = MadeAndHeld("capsfilter");
     videoSink = MadeAndHeld("appsink");
-    if (upright == nullptr || videoConvert == nullptr || videoSink == nullptr) {
-        throw std::runtime_error(
-            "The media engine is incomplete (videoconvert, videoflip or appsink missing)");
+    if (upright == nullptr || videoConvert == nullptr || videoSize == nullptr ||
+        videoSink == nullptr) {
+        throw std::runtime_error("The media engine is incomplete (videoflip, videoconvertscale, "
+                                 "capsfilter or appsink missing)");
     }
-    GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
+    // The picture fills the size asked for: its shape is kept by the size itself, never by
+    // black borders.
+    g_object_set(videoConvert, "add-borders", FALSE, nullptr);
+    GstCaps* bgrx = PictureCaps(QSize());
+    g_object_set(videoSize, "caps", bgrx, nullptr);
     g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
     gst_caps_unref(bgrx);
     // On the streaming thread that feeds the appsink (a queue of decodebin's).
@@ -86,8 +102,9 @@ void Engine::Impl::BuildVideoBranch() {
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
     gst_object_unref(sinkPad);
-    // The decoded pictures, before conversion: where the frames of a seek are kept, on the
-    // streaming thread that drives the picture decoder (a queue of decodebin's).
+    // The decoded pictures, before conversion: where the frames of a seek are kept and the
+    // pictures shown scaled are held at their natural size, on the streaming thread that
+    // drives the picture decoder (a queue of decodebin's).
     GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
     gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
     gst_object_unref(decodedPad);
@@ -243,7 +260,7 @@ void Engine::Impl::Work(const QString& path) {
     if (!coverPicture.isNull()) {
         // The cover stands for the picture from the start: the device takes it as the preroll
         // picture, and no other ever replaces it.
-        Hand(Frame{coverPicture, 0, 0}, false);
+        Hand(Frame{coverPicture, 0, 0, {}}, false);
     }
     TellOwner([](Engine* engine) { emit engine->Prepared(); });
     Run();

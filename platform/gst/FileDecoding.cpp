@@ -106,6 +106,35 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer headers) {
     }
 }
 
+// Event probe on the upright stage's sink pad, on the streaming thread that drives the picture
+// decoder: a picture whose caps give its pixels no shape (the AVI demuxer says -1/1 for an RGB
+// picture stored top row first) has square pixels, which whatever converts, turns or scales it
+// needs to work out a size.
+GstPadProbeReturn SquareUnknownPixels(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    int parN = 1;
+    int parD = 1;
+    if (caps == nullptr || gst_caps_is_empty(caps) ||
+        !gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "pixel-aspect-ratio", &parN,
+                                    &parD) ||
+        (parN > 0 && parD > 0)) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstCaps* square = gst_caps_copy(caps);
+    gst_caps_set_simple(square, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    GstEvent* replaced = gst_event_new_caps(square);
+    gst_event_set_seqnum(replaced, gst_event_get_seqnum(event));
+    GST_PAD_PROBE_INFO_DATA(info) = replaced;
+    gst_caps_unref(square);
+    gst_event_unref(event);
+    return GST_PAD_PROBE_OK;
+}
+
 // A namer to give the picture on `pad` its palette, or nullptr when it needs none.
 GstElement* PaletteNamer(GstPad* pad, const StreamHeaders& headers) {
     // decodebin takes an uncompressed palette picture for a decoded one and hands it on as
@@ -179,6 +208,8 @@ void LinkThroughUpright(GstElement* pipeline, GstPad* pad, GstElement* upright, 
     gst_element_link_pads_full(upright, "src", next, "sink", GST_PAD_LINK_CHECK_NOTHING);
     gst_element_sync_state_with_parent(upright);
     GstPad* into = gst_element_get_static_pad(upright, "sink");
+    gst_pad_add_probe(into, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &SquareUnknownPixels, nullptr,
+                      nullptr);
     if (GstElement* namer = PaletteNamer(pad, headers)) {
         gst_bin_add(GST_BIN(pipeline), namer);
         gst_element_link_pads_full(namer, "src", upright, "sink", GST_PAD_LINK_CHECK_NOTHING);

@@ -7,14 +7,16 @@
 // read; the picture decoders' threads limited and their broken pictures left out
 // (DecoderThreads.h, WholePictures.h); the AVI demuxer's key-frame times mended. Then the way
 // of the decoded picture into the upright stage (Upright.h), through the namer where an
-// uncompressed AVI picture needs its palette. What comes after the upright stage (conversion,
-// scaling, the sink) is each pipeline's own.
+// uncompressed AVI picture needs its palette, with square pixels where its caps give them no
+// shape. What comes after the upright stage (conversion, scaling, the sink) is each
+// pipeline's own.
 //
 // Threads: the set-up runs on the thread that builds the pipeline, before it leaves NULL. The
 // probes and handlers it adds run on GStreamer's streaming threads and read only the headers:
 // the corrections on the thread that reads the file (typefind's, then the demuxer's), the
 // mending of key-frame times on the demuxer's, decodebin's autoplug-select, autoplug-sort and
-// deep-element-added on the thread whose stream decodebin plugs for.
+// deep-element-added on the thread whose stream decodebin plugs for, the squaring of pixels on
+// the thread that drives the picture decoder.
 #include "platform/StreamHeaders.h"
 
 #include <QByteArray>
@@ -42,7 +44,8 @@ FileDecoding AddFileDecoding(GstElement* pipeline, const QString& path,
 // of the pipeline's own picture chain, in the pipeline and in its state already, which takes
 // any raw picture), brings it to the pipeline's state and feeds it the decoded picture on `pad`
 // (decodebin's), through the stream namer where an uncompressed AVI picture needs the palette
-// of the file's headers. On the streaming thread of decodebin's pad-added or no-more-pads.
+// of the file's headers; a picture without a pixel shape enters it with square pixels. On the
+// streaming thread of decodebin's pad-added or no-more-pads.
 void LinkThroughUpright(GstElement* pipeline, GstPad* pad, GstElement* upright, GstElement* next,
                         const StreamHeaders& headers);
 

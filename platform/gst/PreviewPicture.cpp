@@ -11,33 +11,6 @@ namespace reelvane::gst {
 
 namespace {
 
-// Event probe on decodebin's picture pad, on the streaming thread that feeds it: a picture whose
-// caps give it no shape of pixels (the AVI demuxer says -1/1 for an RGB picture stored top row
-// first) has square pixels. The device shows such a picture at its size in pixels, never
-// asking their shape; the preview's scaler takes only a shape it can scale.
-GstPadProbeReturn SquareUnknownPixels(GstPad*, GstPadProbeInfo* info, gpointer) {
-    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
-        return GST_PAD_PROBE_OK;
-    }
-    GstCaps* caps = nullptr;
-    gst_event_parse_caps(event, &caps);
-    int parN = 1;
-    int parD = 1;
-    if (caps == nullptr || gst_caps_is_empty(caps) ||
-        !gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "pixel-aspect-ratio", &parN,
-                                    &parD) ||
-        (parN > 0 && parD > 0)) {
-        return GST_PAD_PROBE_OK;
-    }
-    GstCaps* square = gst_caps_copy(caps);
-    gst_caps_set_simple(square, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(square);
-    gst_caps_unref(square);
-    gst_event_unref(event);
-    return GST_PAD_PROBE_OK;
-}
-
 // Event probe on the upright stage's source pad, on the streaming thread that drives the
 // picture decoder: each new shape of the upright picture (a turn swaps its width and height,
 // and the tag that asks for it may come after the first picture) sets the preview's size
@@ -87,8 +60,6 @@ GstElement* LinkPreviewPicture(GstElement* pipeline, GstPad* pad, const StreamHe
     gst_pad_add_probe(uprightPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnUprightCaps,
                       gst_object_ref(size), gst_object_unref);
     gst_object_unref(uprightPad);
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &SquareUnknownPixels, nullptr,
-                      nullptr);
     LinkThroughUpright(pipeline, pad, upright, scale, headers);
     return GST_ELEMENT(gst_object_ref(sink));
 }

@@ -19,15 +19,15 @@
 //   streaming  The streaming threads of this pipeline, each made for its task by the task
 //              pool of LowPriorityTasks.h (never GStreamer's shared one), at the reader's lower
 //              priority, which the decoder's own threads, started from them, inherit. They run
-//              decodebin's pad-added and no-more-pads (LinkPicture), the probes of the
-//              picture's way (PreviewPicture.cpp: its caps from decodebin and from the upright
-//              stage, which set the preview's size on the capsfilter they hold), the appsink's
-//              preroll, and the decoding's own elements, probes and
-//              handlers (FileDecoding.h: autoplug-select, autoplug-sort, deep-element-added,
-//              the demuxers' pad-added, the stream namer, the program's libavcodec decoders),
-//              which read only `headers`. The bus's sync handler runs on the thread that posts:
-//              the stream-status message that hands a new task the reader's pool comes from
-//              the thread that makes the task (the reader thread, or a streaming thread).
+//              decodebin's pad-added and no-more-pads (LinkPicture), the probe on the upright
+//              stage's caps (PreviewPicture.cpp), which sets the preview's size on the
+//              capsfilter it holds, the appsink's preroll, and the decoding's own elements,
+//              probes and handlers (FileDecoding.h: autoplug-select, autoplug-sort,
+//              deep-element-added, the demuxers' pad-added, the squaring of pixels, the stream
+//              namer, the program's libavcodec decoders), which read only `headers`. The bus's sync
+//              handler runs on the thread that posts: the stream-status message that hands a new
+//              task the reader's pool comes from the thread that makes the task (the reader thread,
+//              or a streaming thread).
 //   teardown   The thread of Teardown.h: TearDown, once the reader is gone.
 //
 // What each touches is noted at the members in PreviewReader.cpp. The signals leave through

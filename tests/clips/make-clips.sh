@@ -34,6 +34,7 @@
 #   mjpeg.mkv        mjpeg.avi's picture in a Matroska file (not listed either)
 #   vp8.webm         VP8 in WebM (not listed either)
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
+#   h264-1080p.avi   (--bench) the same picture as an AVI, 125 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
 #   h264-mute.mov    (--bench) the same file without its sound track
@@ -49,6 +50,9 @@ source_args=(-f lavfi -i "color=black:size=160x120:rate=25:duration=2,format=rgb
 if [ "$bench" = "--bench" ]; then
   mk h264-1080p.mov -f lavfi \
     -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
+    -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
+  mk h264-1080p.avi -f lavfi \
+    -i "color=black:size=160x120:rate=25:duration=5,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
     -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
   mk h264-aac.mov -f lavfi \
     -i "color=black:size=160x120:rate=25:duration=10,format=rgb24,$pattern,scale=568:320:flags=neighbor" \
