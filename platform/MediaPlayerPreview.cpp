@@ -83,7 +83,9 @@ void TMediaPlayer::PreviewStill(std::int32_t position) {
     if (lastFrame_.isNull()) {
         return;
     }
-    const QSize size = PreviewPictureSize(lastFrame_.width(), lastFrame_.height(), 1, 1);
+    // The picture on screen may be at the panel's size: the preview's size comes from the
+    // picture's own.
+    const QSize size = PreviewPictureSize(naturalSize_.width(), naturalSize_.height(), 1, 1);
     previewCache_.Put(position, TPreviewPicture{lastFrame_.scaled(size, Qt::IgnoreAspectRatio,
                                                                   Qt::SmoothTransformation),
                                                 true, position});

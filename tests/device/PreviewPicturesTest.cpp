@@ -2,7 +2,7 @@
 // position is not the picture track's frame at that time: past the end of a picture track
 // shorter than the sound, its last frame; in a file of one picture (a still track, the cover of
 // a file with sound alone), that picture at every position. The preview of a position is the
-// picture a seek there shows.
+// picture a seek there shows, at the shape of the clips' own 160 x 120 pictures.
 #include "device/DeviceFixture.h"
 
 #include <optional>
@@ -41,9 +41,7 @@ TEST_P(PreviewPictures, APositionPreviewsThePictureASeekThereShows) {
         std::chrono::seconds(30)))
         << "no picture";
     EXPECT_EQ(FrameNumberOf(picture->image), standing.shows);
-    EXPECT_TRUE(picture->image.width() <= kPreviewBox.width() &&
-                picture->image.height() <= kPreviewBox.height())
-        << picture->image.width() << " x " << picture->image.height();
+    EXPECT_EQ(picture->image.size(), QSize(160, 120)) << "the picture's own shape";
 
     presented.clear();
     player->Seek(standing.position);
