@@ -41,10 +41,12 @@ inline QString ClipPath(const char* name) {
     std::exit(1);
 }
 
-// Runs events until `done` holds; false after `timeoutMs`. The condition is looked at after
-// every event and every 2 ms; in between the thread sleeps, so a CPU figure taken around a
-// wait holds no polling of ours.
-inline bool Await(const std::function<bool()>& done, int timeoutMs = 20000) {
+// Runs events until `done` holds; false after `timeoutMs`. The condition is looked at every
+// `lookMs` (2 ms: what a time to a picture is measured with); in between the thread sleeps.
+// Every look wakes the thread: looking every 2 ms costs some 0.9 ms of CPU per 40 ms, so a
+// CPU figure taken around a wait looks seldom (kSeldomMs).
+inline constexpr int kSeldomMs = 50;
+inline bool Await(const std::function<bool()>& done, int timeoutMs = 20000, int lookMs = 2) {
     if (done()) {
         return true;
     }
@@ -57,7 +59,7 @@ inline bool Await(const std::function<bool()>& done, int timeoutMs = 20000) {
             loop.quit();
         }
     });
-    look.start(2);
+    look.start(lookMs);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return met;

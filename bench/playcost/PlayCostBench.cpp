@@ -151,10 +151,10 @@ int Child(const std::string& mode) {
         }
         const double start = CpuMs();
         bare.Play();
-        if (!Await([&] { return bare.Ended(); })) {
+        if (!Await([&] { return bare.Ended(); }, 20000, kSeldomMs)) {
             Fail("the bare pipeline never ended");
         }
-        Await([] { return false; }, 100); // the last pictures are painted
+        Await([] { return false; }, 100, kSeldomMs); // the last pictures are painted
         cpuMs = CpuMs() - start;
     } else if (mode == "seeks") {
         return Seeks(display, path);
@@ -169,7 +169,7 @@ int Child(const std::string& mode) {
         const int opened = peer.FramesPainted();
         const double start = CpuMs();
         peer.Play();
-        if (!Await([&] { return peer.Ended(); }, 60000)) {
+        if (!Await([&] { return peer.Ended(); }, 60000, kSeldomMs)) {
             Fail("mpv's play never ended");
         }
         cpuMs = CpuMs() - start;
@@ -200,7 +200,7 @@ int Child(const std::string& mode) {
             player.SetEndPos(0);
         }
         player.Play();
-        if (!Await([&] { return ended; })) {
+        if (!Await([&] { return ended; }, 20000, kSeldomMs)) {
             Fail("the play never ended");
         }
         cpuMs = CpuMs() - start;

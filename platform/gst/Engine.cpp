@@ -37,7 +37,7 @@ std::int64_t PictureDueNs(GstSample* sample, std::int64_t streamTimeNs) {
 
 std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded) {
     return [decoded = std::move(decoded)] {
-        BgrxConverter converter;
+        BgrxConverter converter(BgrxConverter::QuickThreads());
         return converter.Convert(decoded.get());
     };
 }
@@ -119,14 +119,43 @@ GstBusSyncReply Engine::Impl::OnBusMessage(GstBus*, GstMessage* message, gpointe
     return GST_BUS_DROP;
 }
 
+QSize Engine::Impl::ShownSize() {
+    std::lock_guard lock(sizeMutex);
+    return shownSize;
+}
+
+void Engine::Impl::ConvertAhead(GstPad* pad, GstBuffer* buffer) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr) {
+        return;
+    }
+    GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    gst_caps_unref(caps);
+    converted.size = ShownSize();
+    converted.image = pictureConverter.Convert(sample, converted.size);
+    converted.buffer = buffer;
+    gst_sample_unref(sample);
+}
+
 void Engine::Impl::Deliver(GstSample* sample) {
+    const QSize size = ShownSize();
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
     Frame delivered;
-    delivered.image = ImageOfSample(sample);
+    // Converted as it arrived, unless the size shown has changed since.
+    delivered.image = converted.buffer == buffer && converted.size == size
+                          ? converted.image
+                          : pictureConverter.Convert(sample, size);
     if (delivered.image.isNull()) {
         return;
     }
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
     const GstSegment* segment = gst_sample_get_segment(sample);
+    if (!size.isEmpty()) {
+        // The decoded picture stays at hand for its natural size (Save BMP), converted only
+        // when it is asked for. A sample of our own: appsink reuses its sample object.
+        delivered.natural = NaturalImageOf(std::shared_ptr<GstSample>(
+            gst_sample_new(buffer, gst_sample_get_caps(sample), segment, nullptr),
+            &gst_sample_unref));
+    }
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     guint64 streamTime = GST_CLOCK_TIME_NONE;
     if (segment != nullptr && GST_CLOCK_TIME_IS_VALID(pts)) {
@@ -134,15 +163,6 @@ void Engine::Impl::Deliver(GstSample* sample) {
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
     delivered.flushEpoch = flushEpoch.load();
-    if (scaling.load()) {
-        // The decoded picture this one was scaled from came through the probe just before,
-        // on this same thread.
-        std::lock_guard lock(sizeMutex);
-        if (lastDecoded) {
-            delivered.natural = NaturalImageOf(std::move(lastDecoded));
-            lastDecoded.reset();
-        }
-    }
     pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
     if (pictures.fetch_add(1) == 0 && delivered.streamTimeNs >= 0) {
         firstPictureNs = delivered.streamTimeNs;
@@ -223,7 +243,7 @@ void Engine::Impl::TearDown() {
         }
         offeredPictures.clear();
     }
-    for (GstElement* element : {upright, videoConvert, videoSize, videoSink}) {
+    for (GstElement* element : {upright, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
         }
@@ -261,18 +281,8 @@ void Engine::SetPictureSize(QSize size) {
                                 (size.width() < natural.width() || size.height() < natural.height())
                             ? size.boundedTo(natural)
                             : QSize();
-    {
-        std::lock_guard lock(impl_->sizeMutex);
-        if (shown == impl_->shownSize) {
-            return;
-        }
-        impl_->shownSize = shown;
-        impl_->lastDecoded.reset();
-    }
-    impl_->scaling = !shown.isEmpty();
-    GstCaps* caps = PictureCaps(shown);
-    g_object_set(impl_->videoSize, "caps", caps, nullptr);
-    gst_caps_unref(caps);
+    std::lock_guard lock(impl_->sizeMutex);
+    impl_->shownSize = shown;
 }
 
 const MediaInfo& Engine::Info() const {

@@ -1,8 +1,8 @@
 #pragma once
 // The engine under TMediaPlayer: one open file as a GStreamer pipeline
-// (filesrc ! decodebin, video scaled and converted to BGRx at the size it is shown into an
-// appsink, sound to the audio output), a worker
-// thread that carries out seeks and state changes, and the hand-off of decoded frames.
+// (filesrc ! decodebin, video turned upright into an appsink, sound to the audio output), a
+// worker thread that carries out seeks and state changes, and the hand-off of decoded frames,
+// converted to BGRx at the size they are shown at.
 // This header shows no GStreamer type, so the facade stays free of it.
 // An Engine is made, called and destroyed on the GUI thread; its signals are emitted on its
 // own threads (EngineImpl.h has the map of which thread touches what).
@@ -92,10 +92,10 @@ public:
     void Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing);
 
     // The size frames are shown at, in pixels: a picture shown smaller than its natural size
-    // is scaled and converted at that size in the pipeline, on its own threads, rather than
-    // converted whole and scaled when painted. An empty size, or one not smaller than the
-    // natural size in both directions, means the natural size. Applies to the frames decoded
-    // from now on and to kept frames shown from now on.
+    // is scaled and converted at that size on the engine's streaming thread, straight from the
+    // decoder's picture, rather than converted whole and scaled when painted. An empty size,
+    // or one not smaller than the natural size in both directions, means the natural size.
+    // Applies to the frames handed over from now on, kept frames included.
     void SetPictureSize(QSize size);
 
     // The newest frame not yet taken (older ones were dropped).

@@ -41,27 +41,24 @@ bool FrameTimes(const GstSegment& segment, GstCaps* caps, GstBuffer* buffer, std
 GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer != nullptr && impl->scaling.load()) {
-        // Held for the frame this picture becomes once scaled (Deliver, right after).
-        GstCaps* caps = gst_pad_get_current_caps(pad);
-        std::shared_ptr<GstSample> decoded(gst_sample_new(buffer, caps, nullptr, nullptr),
-                                           &gst_sample_unref);
-        if (caps != nullptr) {
-            gst_caps_unref(caps);
-        }
-        std::lock_guard lock(impl->sizeMutex);
-        impl->lastDecoded = std::move(decoded);
+    const GstPadProbeReturn verdict = impl->Keep(pad, buffer);
+    if (verdict == GST_PAD_PROBE_OK && buffer != nullptr) {
+        impl->ConvertAhead(pad, buffer);
     }
+    return verdict;
+}
+
+GstPadProbeReturn Engine::Impl::Keep(GstPad* pad, GstBuffer* buffer) {
     std::int64_t targetNs = 0;
     {
-        std::lock_guard lock(impl->cacheMutex);
-        if (impl->dropping) {
+        std::lock_guard lock(cacheMutex);
+        if (dropping) {
             return GST_PAD_PROBE_DROP; // the rest of a cancelled prefetch
         }
-        if (!impl->keeping || buffer == nullptr) {
+        if (!keeping || buffer == nullptr) {
             return GST_PAD_PROBE_OK;
         }
-        targetNs = impl->keepTargetNs;
+        targetNs = keepTargetNs;
     }
     GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
     if (segmentEvent == nullptr) {
@@ -85,10 +82,10 @@ GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* inf
     }
     const bool shown = endNs > targetNs;
     {
-        std::lock_guard lock(impl->cacheMutex);
-        impl->cache.Add(startNs, endNs, gst_buffer_get_size(buffer), std::move(sample));
-        if (shown && startNs <= targetNs && impl->prefetchOnShow) {
-            impl->keptTargetNs = startNs;
+        std::lock_guard lock(cacheMutex);
+        cache.Add(startNs, endNs, gst_buffer_get_size(buffer), std::move(sample));
+        if (shown && startNs <= targetNs && prefetchOnShow) {
+            keptTargetNs = startNs;
         }
     }
     // Pictures that end before the target are kept, not shown: exactly those an exact seek

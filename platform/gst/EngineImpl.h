@@ -105,28 +105,33 @@ struct Engine::Impl {
     // The file's first bytes, for telling a failed open what the file is (worker only).
     QByteArray fileStart;
     GstBus* bus = nullptr; // worker (Build, Prepare), then TearDown
-    // The video branch (upright ! videoconvertscale ! capsfilter ! appsink), made and linked
-    // with the pipeline and held here; it joins the pipeline when the first video stream
-    // appears (a branch without a stream would keep the pipeline from prerolling): the decoded
-    // picture turned upright (Upright.h), scaled and converted to BGRx at the size it is shown
-    // at, handed over. Made by the worker, added and linked by LinkPicture on a streaming
-    // thread, released by TearDown. The capsfilter's caps name the size the pictures are shown
-    // at: set by SetPictureSize (GUI; the element guards its own property, and the streaming
-    // thread renegotiates at the next picture).
+    // The video branch (upright ! appsink), made with the pipeline and held here; it joins the
+    // pipeline when the first video stream appears (a branch without a stream would keep the
+    // pipeline from prerolling): the decoded picture turned upright (Upright.h), handed to
+    // Deliver as the decoder made it. Made by the worker, added and linked by LinkPicture on a
+    // streaming thread, released by TearDown.
     GstElement* upright = nullptr;
-    GstElement* videoConvert = nullptr;
-    GstElement* videoSize = nullptr;
     GstElement* videoSink = nullptr;
 
     // The size pictures are shown at, when it is smaller than their own (else empty): set by
-    // SetPictureSize (GUI) under sizeMutex, read by ShowKept (worker). `scaling` tells the
-    // decoded-picture probe (streaming) to hold the newest decoded picture in `lastDecoded`,
-    // which Deliver, on the same streaming thread right after, hands on with the scaled frame
-    // so that its natural size can be had (Save BMP).
+    // SetPictureSize (GUI) under sizeMutex, read by Deliver (streaming) and ShowKept (worker)
+    // for each picture they convert.
     std::mutex sizeMutex;
     QSize shownSize;
-    std::atomic<bool> scaling{false};
-    std::shared_ptr<GstSample> lastDecoded; // under sizeMutex
+    // Converts the pipeline's pictures to BGRx at the size shown, on the streaming thread
+    // that feeds the appsink: as each arrives at the appsink, before it waits for its time
+    // there (ConvertAhead, from the decoded-picture probe), while the decoder's picture is
+    // still in the processor's caches. `converted` is the latest: the buffer it came in
+    // (compared, never used: every buffer passes the probe before the appsink renders it) and
+    // the size it was converted to, which Deliver takes when they match. One thread: a play's
+    // cost per picture counts, and the picture is due at its time anyway. The streaming
+    // thread's alone: the probe and the appsink's callbacks run on it one after the other.
+    BgrxConverter pictureConverter{1};
+    struct Converted {
+        const GstBuffer* buffer = nullptr;
+        QSize size;
+        QImage image;
+    } converted;
 
     // Guards the choice of picture: decodebin's pad-added and no-more-pads come on streaming
     // threads (a queue's or the demuxer's), and the worker reads `appsink` after preroll
@@ -266,7 +271,7 @@ struct Engine::Impl {
 
     // The worker thread's alone.
 
-    BgrxConverter converter; // kept frames to BGRx (ShowKept)
+    BgrxConverter converter{BgrxConverter::QuickThreads()}; // kept frames to BGRx (ShowKept)
     // The play whose end is awaited.
     guint32 playSeqnum = GST_SEQNUM_INVALID;
     std::uint64_t playId = 0;
@@ -316,8 +321,16 @@ struct Engine::Impl {
 
     // Run on the streaming threads, or on those and the worker.
 
-    // Makes the frame on offer of an appsink callback's sample (streaming).
+    // Makes the frame on offer of an appsink callback's sample, converted to BGRx at the size
+    // shown (streaming).
     void Deliver(GstSample* sample);
+    // Converts a picture arriving at the appsink for Deliver (streaming, the decoded-picture
+    // probe).
+    void ConvertAhead(GstPad* pad, GstBuffer* buffer);
+    QSize ShownSize(); // under sizeMutex, on any thread
+    // The decoded-picture probe's keeping of a seek's frames (EngineCache.cpp): whether the
+    // picture goes on to be shown (OK) or was only kept or is dropped (DROP). Streaming.
+    GstPadProbeReturn Keep(GstPad* pad, GstBuffer* buffer);
     // Makes `frame` the newest one not yet taken; a pipeline's frame only while no kept frame
     // is on show. From Deliver (streaming) or ShowKept (worker).
     void Hand(Frame frame, bool fromPipeline);
@@ -360,14 +373,13 @@ struct Engine::Impl {
     // Event probe on a demuxer's source pads: the demuxer's streaming thread.
     static GstPadProbeReturn OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     // The appsink's callbacks: the streaming thread that feeds it (a queue of decodebin's,
-    // which drives the picture decoder and videoconvert).
+    // which drives the picture decoder and the upright stage).
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
     // Event probe on the appsink's sink pad: flushes on the thread that sends the flushing
     // seek (the worker); EOS, gaps and the other serialized events on the streaming thread.
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
-    // Buffer probe on videoconvertscale's sink pad: the streaming thread that drives the
-    // decoder.
+    // Buffer probe on the appsink's sink pad: the streaming thread that drives the decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
@@ -381,9 +393,6 @@ struct RefusedStreams : std::runtime_error {
 // The BGRx picture, at its natural size, of a decoded sample; made when called, on the
 // caller's thread.
 std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded);
-
-// "video/x-raw,format=BGRx" at `size` (an empty size: any). A new reference.
-GstCaps* PictureCaps(QSize size);
 
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
 // new reference), or nullptr. Worker (ReadInfo).

@@ -28,15 +28,6 @@ GstElement* MadeAndHeld(const char* name) {
 
 } // namespace
 
-GstCaps* PictureCaps(QSize size) {
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    if (!size.isEmpty()) {
-        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
-                            size.height(), nullptr);
-    }
-    return caps;
-}
-
 GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     if (!impl->preparing.load()) {
@@ -69,26 +60,22 @@ void Engine::Impl::Build(const QString& path) {
 }
 
 void Engine::Impl::BuildVideoBranch() {
-    // The decoded picture, turned upright, is scaled to the size it is shown at and converted
-    // to BGRx in one pass, at the smaller of the two sizes; videoSize names the size.
+    // The decoded picture, turned upright, goes to the appsink as the decoder made it; Deliver
+    // converts it to BGRx at the size it is shown at, on the same streaming thread, and keeps
+    // the decoded picture for its natural size.
     if (GstElement* made = MakeUpright()) {
         upright = GST_ELEMENT(gst_object_ref_sink(made));
     }
-    videoConvert = MadeAndHeld("videoconvertscale");
-    videoSize = MadeAndHeld("capsfilter");
     videoSink = MadeAndHeld("appsink");
-    if (upright == nullptr || videoConvert == nullptr || videoSize == nullptr ||
-        videoSink == nullptr) {
-        throw std::runtime_error("The media engine is incomplete (videoflip, videoconvertscale, "
-                                 "capsfilter or appsink missing)");
+    if (upright == nullptr || videoSink == nullptr) {
+        throw std::runtime_error(
+            "The media engine is incomplete (videoconvert, videoflip or appsink missing)");
     }
-    // The picture fills the size asked for: its shape is kept by the size itself, never by
-    // black borders.
-    g_object_set(videoConvert, "add-borders", FALSE, nullptr);
-    GstCaps* bgrx = PictureCaps(QSize());
-    g_object_set(videoSize, "caps", bgrx, nullptr);
-    g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
-    gst_caps_unref(bgrx);
+    // Any raw picture in system memory: the converter takes every format the upright stage
+    // puts out.
+    GstCaps* raw = gst_caps_new_empty_simple("video/x-raw");
+    g_object_set(videoSink, "caps", raw, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
+    gst_caps_unref(raw);
     // On the streaming thread that feeds the appsink (a queue of decodebin's).
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &Impl::OnNewSample;
@@ -101,13 +88,10 @@ void Engine::Impl::BuildVideoBranch() {
         sinkPad,
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
+    // The decoded pictures, before conversion: where the frames of a seek are kept, on the
+    // streaming thread that drives the picture decoder (a queue of decodebin's).
+    gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
     gst_object_unref(sinkPad);
-    // The decoded pictures, before conversion: where the frames of a seek are kept and the
-    // pictures shown scaled are held at their natural size, on the streaming thread that
-    // drives the picture decoder (a queue of decodebin's).
-    GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
-    gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
-    gst_object_unref(decodedPad);
 }
 
 void Engine::Impl::Preroll() {

@@ -284,15 +284,9 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
 }
 
 void Engine::Impl::LinkPicture(GstPad* pad) {
-    gst_bin_add_many(GST_BIN(pipeline), videoConvert, videoSize, videoSink, nullptr);
-    // videoconvertscale puts out every raw format at any size, BGRx among them: the links need
-    // no caps query (which costs more than the rest of the branch together).
-    gst_element_link_pads_full(videoConvert, "src", videoSize, "sink", GST_PAD_LINK_CHECK_NOTHING);
-    gst_element_link_pads_full(videoSize, "src", videoSink, "sink", GST_PAD_LINK_CHECK_NOTHING);
+    gst_bin_add(GST_BIN(pipeline), videoSink);
     gst_element_sync_state_with_parent(videoSink);
-    gst_element_sync_state_with_parent(videoSize);
-    gst_element_sync_state_with_parent(videoConvert);
-    LinkThroughUpright(pipeline, pad, upright, videoConvert, headers);
+    LinkThroughUpright(pipeline, pad, upright, videoSink, headers);
     appsink = videoSink;
 }
 

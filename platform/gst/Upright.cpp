@@ -2,6 +2,7 @@
 
 #include "platform/gst/Elements.h"
 
+#include <gst/base/gstbasetransform.h>
 #include <gst/video/video.h>
 
 namespace reelvane::gst {
@@ -14,6 +15,11 @@ GstElement* MakeUpright() {
     }
     // "auto": the orientation the stream's tags give, none without a tag.
     g_object_set(flip, "video-direction", GST_VIDEO_ORIENTATION_AUTO, nullptr);
+    // Until a tag turns the picture, it passes through untouched. videoflip itself starts by
+    // copying every picture as it is: it switches to passing through only on a change of
+    // method, and "auto" without a tag is the method it starts with. A tag that turns the
+    // picture switches the copying back on.
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(flip), TRUE);
     GstElement* bin = gst_bin_new("upright");
     gst_bin_add_many(GST_BIN(bin), convert, flip, nullptr);
     gst_element_link(convert, flip);

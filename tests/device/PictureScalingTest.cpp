@@ -88,13 +88,21 @@ TEST_F(DeviceFixture, APictureShownSmallerComesAtItsShownSizeAndIsSavedAtItsOwn)
         EXPECT_EQ(shown.frame, FrameNumberOf(saved)) << what;
         return FrameNumberOf(saved);
     };
+    auto shownImage = [&] {
+        return display->findChild<VideoSurface*>()->Frame().convertToFormat(QImage::Format_RGB32);
+    };
     player->Seek(9);
     ASSERT_TRUE(WaitForFrameAt(9));
     EXPECT_EQ(check("seek"), 9);
+    const QImage decodedSmall = shownImage();
     player->Seek(8);
     ASSERT_TRUE(WaitForFrameAt(8));
     EXPECT_EQ(check("kept frame"), 8);
     const QImage savedScaled = player->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
+    player->Seek(9);
+    ASSERT_TRUE(WaitForFrameAt(9));
+    EXPECT_EQ(shownImage(), decodedSmall)
+        << "a kept frame shown small is the picture the decoder's own showed, pixel for pixel";
     player->Play();
     ASSERT_TRUE(WaitForFrameAt(14));
     player->Stop();
