@@ -208,6 +208,10 @@ StreamHeaders ReadQuickTimeHeaders(QIODevice& file) {
                     headers.pictures.back().durationNs =
                         std::int64_t(double(length) * 1e9 / movieScale);
                 }
+                if (const Box stsz = Path(movie, trak, {"mdia", "minf", "stbl", "stsz"});
+                    stsz.Found() && stsz.dataAt + 12 <= stsz.end) {
+                    headers.pictures.back().frameCount = Be32(movie, stsz.dataAt + 8);
+                }
             }
         }
     }

@@ -36,6 +36,7 @@ struct PictureHeader {
     QByteArray extraData;                      // AVI: the format's bytes past the BITMAPINFOHEADER
     std::vector<PaletteChange> paletteChanges; // AVI: in the order of the index
     std::int64_t durationNs = 0; // QuickTime: the track's own length (its header's), 0 unknown
+    std::int64_t frameCount = 0; // QuickTime: the track's samples (its sample size table's)
 };
 
 struct SoundHeader {

@@ -16,17 +16,19 @@
 // Then the trade the decoder's thread count makes, on the bare pipeline: peak memory playing
 // and the exact seek (call to picture painted, seeks in turn over all pipelines in one
 // process) for 1, 2, 4, 6, 8 threads and the decoder's own choice, beside the device with the
-// engine's limit.
+// threads the engine gives the file.
 // Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
 // (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
 // most 1.2 x the decode floor; the device's exact seek no slower than a bare pipeline's with
-// the same four decoder threads (1.05 x, for noise); peak memory in the panel, both ways, at
-// most mpv's.
+// as many decoder threads (1.05 x, for noise); peak memory in the panel, both ways, at most
+// mpv's.
 //
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
 #include "platform/MediaPlayer.h"
+#include "platform/gst/DecoderThreads.h"
+#include "platform/gst/FileDecoding.h"
 #ifdef REELVANE_MPV_PEER
 #include "bench/MpvPeer.h"
 #endif
@@ -328,15 +330,18 @@ int main(int argc, char** argv) {
                                 : ("threads: " + std::to_string(threads)).c_str(),
                     median(mode, &Figures::peakMb), Median(seeks[i]));
     }
-    // The engine gives the decoder four threads at most (DecoderThreads.h): the device's seek
-    // is held to a bare pipeline's with as many; what the limit trades shows beside the
-    // decoder's own choice.
-    const std::size_t fourThreads =
-        std::size_t(std::find(std::begin(kThreadChoices), std::end(kThreadChoices), 4) -
-                    std::begin(kThreadChoices));
-    PrintRow("exact seek, device (engine's thread limit)", Median(seeks.back()),
-             "bare, 4 decoder threads", Median(seeks[fourThreads]), Bound::Ratio, 1.05);
-    PrintRow("exact seek, device (engine's thread limit)", Median(seeks.back()),
+    // The engine gives the decoder as few threads as play the file in time (DecoderThreads.h):
+    // the device's seek is held to a bare pipeline's with as many; what the choice trades shows
+    // beside the decoder's own.
+    const unsigned deviceThreads =
+        gst::DecoderThreads(gst::ReadHeadersOf(ClipPath("h264-1080p.mov")));
+    const std::size_t sameThreads = std::size_t(
+        std::find(std::begin(kThreadChoices), std::end(kThreadChoices), int(deviceThreads)) -
+        std::begin(kThreadChoices));
+    const std::string sameName = "bare, " + std::to_string(deviceThreads) + " decoder threads";
+    PrintRow("exact seek, device (engine's threads)", Median(seeks.back()), sameName.c_str(),
+             Median(seeks[std::min(sameThreads, seeks.size() - 2)]), Bound::Ratio, 1.05);
+    PrintRow("exact seek, device (engine's threads)", Median(seeks.back()),
              "bare, decoder's own threads", ownChoiceSeek, Bound::None, 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/gst/DecoderThreads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace reelvane::gst {
@@ -21,6 +22,29 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
 
 unsigned DecoderThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
+
+unsigned DecoderThreads(const StreamHeaders& headers) {
+    constexpr double kOneThreadPixelsPerSecond = 1920.0 * 1080.0 * 25.0;
+    double pixelsPerSecond = 0;
+    for (const PictureHeader& picture : headers.pictures) {
+        // The AVI header's rate, else the QuickTime track's frames over its length.
+        const double rate = picture.frameRateNum > 0 && picture.frameRateDen > 0
+                                ? double(picture.frameRateNum) / picture.frameRateDen
+                            : picture.frameCount > 0 && picture.durationNs > 0
+                                ? double(picture.frameCount) * 1e9 / double(picture.durationNs)
+                                : 0.0;
+        if (picture.width <= 0 || picture.height <= 0 || rate <= 0) {
+            return DecoderThreads();
+        }
+        pixelsPerSecond =
+            std::max(pixelsPerSecond, double(picture.width) * double(picture.height) * rate);
+    }
+    if (pixelsPerSecond <= 0) {
+        return DecoderThreads();
+    }
+    const double needed = std::ceil(pixelsPerSecond / kOneThreadPixelsPerSecond - 1e-9);
+    return std::clamp(unsigned(std::max(needed, 1.0)), 1u, DecoderThreads());
 }
 
 void LimitDecoderThreads(GstElement* decodebin, unsigned threads) {
