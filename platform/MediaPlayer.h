@@ -11,6 +11,7 @@
 // A file name is the file system's bytes (platform/FileNames.h): a name that is not UTF-8
 // opens like any other.
 #include "platform/StallWatch.h"
+#include "platform/ThreadWork.h"
 
 #include <QImage>
 #include <QObject>
@@ -224,6 +225,7 @@ private:
     bool playForward_ = true;
 
     StallWatch stallWatch_{kStallBound};
+    OtherThreadsWork engineWork_; // made on the GUI thread, which it leaves out
     QTimer stallTimer_;
     QString failureReason_;
     QString soundProblem_;

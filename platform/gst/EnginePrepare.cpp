@@ -25,18 +25,6 @@ GstElement* MadeAndHeld(const char* name) {
 
 } // namespace
 
-GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    if (!impl->preparing.load()) {
-        return GST_PAD_PROBE_REMOVE; // only the preparation's reading is of interest
-    }
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer != nullptr && GST_BUFFER_OFFSET_IS_VALID(buffer)) {
-        impl->readEnd.store(std::int64_t(GST_BUFFER_OFFSET(buffer) + gst_buffer_get_size(buffer)));
-    }
-    return GST_PAD_PROBE_OK;
-}
-
 void Engine::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
@@ -45,17 +33,15 @@ void Engine::Impl::Build(const QString& path) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
     // The file system's own bytes: a name that is not UTF-8 still names the file.
-    g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
+    location = PathToBytes(path).toStdString();
+    g_object_set(source, "location", location.c_str(), nullptr);
     GuardDecodebin(decoder);
     WatchStreams(decoder);
     LimitDecoderThreads(decoder);
     gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
     gst_element_link(source, decoder);
     this->source = source;
-    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
-    // On the thread that reads the file: typefind's streaming task, then the demuxer's.
-    gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
-    gst_object_unref(sourcePad);
+    WatchSource(source);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
 }
@@ -82,6 +68,7 @@ void Engine::Impl::BuildVideoBranch() {
         sinkPad,
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
+    WatchOutput(sinkPad, &pictureOutput);
     gst_object_unref(sinkPad);
     // The decoded pictures, before conversion: where the frames of a seek are kept, on the
     // streaming thread that drives the picture decoder (a queue of decodebin's).

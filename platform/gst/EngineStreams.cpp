@@ -88,16 +88,11 @@ void AddOutputChain(GstElement* pipeline, GstPad* pad, std::uint64_t teardownMar
     LinkChain(pipeline, pad, {convert, resample, output});
 }
 
-GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter) {
-    ++*static_cast<std::atomic<std::uint64_t>*>(counter);
-    return GST_PAD_PROBE_OK;
-}
-
-// The sound output, with a count of the buffers flowing into it.
-void AddSoundChain(GstElement* pipeline, GstPad* pad, std::atomic<std::uint64_t>* flowing,
+// The sound output, with a watch on the sound flowing into it.
+void AddSoundChain(GstElement* pipeline, GstPad* pad, OutputWatch* watch,
                    std::uint64_t teardownMark) {
     // On the streaming thread that drives the sound decoder (a queue of decodebin's).
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, flowing, nullptr);
+    WatchOutput(pad, watch);
     if (!countingSound) {
         AddOutputChain(pipeline, pad, teardownMark);
         return;
@@ -183,7 +178,7 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
     } else if (picture && impl->appsink == nullptr) {
         impl->LinkPicture(pad);
     } else if (sound) {
-        AddSoundChain(impl->pipeline, pad, &impl->soundBuffers, impl->teardownMark);
+        AddSoundChain(impl->pipeline, pad, &impl->soundOutput, impl->teardownMark);
     } else {
         AddIgnoringChain(impl->pipeline, pad);
     }

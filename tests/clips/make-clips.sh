@@ -25,6 +25,12 @@
 #   playlist.avi     an HLS playlist pointing at a local web address
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
+#   gap.avi          Motion JPEG in AVI, 1 s of pictures, 6 s stored as empty chunks (as screen
+#                    and webcam recorders write a stretch without change), 1 s of pictures
+#   held.mov         Motion JPEG in QuickTime, 1 s of pictures, one held for 6 s, 1 s more
+#   late-start.mov   mjpeg.mov behind an edit list that begins with 5 s of nothing
+#   sound-long.mov   6 s of 16-bit PCM sound, no picture
+#   one-keyframe.avi 1920x1080 H.264 in AVI, 100 frames of which only the first is a keyframe
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
@@ -61,6 +67,17 @@ mk h264.mov "${source_args[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -key
   -sc_threshold 0 -pix_fmt yuv420p
 mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 # Larger pictures: the same frames blown up with whole pixels, so the code still reads.
+# Plays in which nothing new comes for longer than the stall bound, though nothing is stuck.
+gap_pts="setpts='if(gte(N,25),PTS+6/TB,PTS)'"
+mk gap.avi "${source_args[@]}" -vf "$gap_pts" -fps_mode passthrough -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p
+mk held.mov "${source_args[@]}" -vf "$gap_pts" -fps_mode passthrough -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p
+made_from late-start.mov mjpeg.mov && mk late-start.mov -itsoffset 5 -i mjpeg.mov -c copy
+mk sound-long.mov -f lavfi -i sine=frequency=440:sample_rate=22050:duration=6 -c:a pcm_s16le
+mk one-keyframe.avi -f lavfi \
+  -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
+  -c:v libx264 -preset ultrafast -crf 20 -x264-params keyint=infinite:scenecut=0 -pix_fmt yuv420p
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 

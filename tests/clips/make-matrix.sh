@@ -147,11 +147,6 @@ patched avi-unknown-picture.avi avi-sound-pcm-s16le.avi 's/MJPG/QZXW/g'
 made_from avi-headers-only.avi avi-sound-pcm-s16le.avi &&
   derived avi-headers-only.avi avi-sound-pcm-s16le.avi \
     head -c "$(grep -abo movi avi-sound-pcm-s16le.avi | head -1 | cut -d: -f1)"
-# A play that stalls: the MP3 sound's header gives a time scale 2^20 times too large, so its
-# buffers claim hours and the play never ends after the picture's last frame.
-derived avi-stall.avi avi-sound-mp3.avi perl -0777 -pe '
-  my $scale = index($_, "strh", index($_, "strh") + 4) + 8 + 20;
-  substr($_, $scale, 4) = pack("V", 0x00100000);'
 # A play that fails half way: the sample table gives the 16th picture a size of 100 MB, past
 # the end of the file.
 derived mov-broken-sample.mov mov-mjpeg.mov perl -0777 -pe '

@@ -1,6 +1,7 @@
 // The user hears why: a picture whose sound cannot be played says so once and plays on, and a
 // play that fails (here, one that stalls) says why and leaves the window working.
 #include "PlaybackFixture.h"
+#include "platform/gst/ReadHold.h"
 
 namespace reelvane::test {
 namespace {
@@ -30,7 +31,9 @@ TEST_F(PlaybackTest, AFailedPlayIsExplainedAndTheWindowGoesOn) {
     TFormLauncher& launcher = Launcher();
     DialogAnswerer answerer(TMediaPlayer::kStallBound + std::chrono::seconds(10));
     answerer.AcceptMessageBox();
-    Open(ClipPath(QStringLiteral("matrix/avi-stall.avi")));
+    gst::HoldFileReadsFrom(12000); // the file's reads stop a third of the way in
+    Open(ClipPath(QStringLiteral("mjpeg.avi")));
+    gst::HoldFileReadsFrom(-1);
     ASSERT_TRUE(WaitFor([&] { return answerer.Done(); },
                         TMediaPlayer::kStallBound + std::chrono::seconds(8)));
     EXPECT_EQ(notices.back(), kFailure);
