@@ -31,6 +31,10 @@
 #   late-start.mov   mjpeg.mov behind an edit list that begins with 5 s of nothing
 #   sound-long.mov   6 s of 16-bit PCM sound, no picture
 #   one-keyframe.avi 1920x1080 H.264 in AVI, 100 frames of which only the first is a keyframe
+#   front-index.mov  mjpeg.mov with its index (the movie atom) before the pictures, as files
+#                    made for streaming have it: a copy cut short still opens
+#   short-picture.mov Motion JPEG for 1 s beside 2 s of PCM sound: a complete picture track
+#                    shorter than the movie
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
@@ -78,6 +82,11 @@ mk sound-long.mov -f lavfi -i sine=frequency=440:sample_rate=22050:duration=6 -c
 mk one-keyframe.avi -f lavfi \
   -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
   -c:v libx264 -preset ultrafast -crf 20 -x264-params keyint=infinite:scenecut=0 -pix_fmt yuv420p
+made_from front-index.mov mjpeg.mov && mk front-index.mov -i mjpeg.mov -c copy -movflags +faststart
+mk short-picture.mov -f lavfi \
+  -i "color=black:size=160x120:rate=25:duration=1,format=rgb24,$pattern" \
+  -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p -c:a pcm_s16le
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 
