@@ -143,6 +143,9 @@ void TMediaPlayer::Open() {
 
 void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString& path) {
     const gst::MediaInfo& info = engine->Info();
+    for (const QString& mended : info.headerMended) {
+        Log(QStringLiteral("the file's header was mended: ") + mended);
+    }
     soundProblem_ = info.soundProblem;
     if (!soundProblem_.isEmpty()) {
         Log(soundProblem_);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ struct MediaInfo {
     std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
     // Why the file's sound cannot be played though its picture can (empty when it can).
     QString soundProblem;
+    // What was mended in the file's header before the engine read it, for the log.
+    QStringList headerMended;
 };
 
 // A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks

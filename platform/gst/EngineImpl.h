@@ -33,6 +33,7 @@
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
 // GUI thread, so an automatic connection to a receiver on the GUI thread is always a queued
 // one.
+#include "platform/AviHeader.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
@@ -151,6 +152,11 @@ struct Engine::Impl {
     std::atomic<std::int64_t> pendingReadAt{-1};
     std::string location;
     std::int64_t holdReadsFrom = -1;
+    // Where an AVI file's header list lies (-1: not an AVI file), set by the worker in Build;
+    // the read of it is mended by OnSourceRead on the thread reading the file, which notes
+    // what it found in aviHeader (under streamsMutex) for CheckStreams and ReadInfo.
+    std::int64_t aviHeaderAt = -1;
+    AviHeaderRepair aviHeader;
 
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
     // (Info, GUI) and the worker (KeepsFrames). The queued Prepared signal orders the two.
@@ -213,8 +219,11 @@ struct Engine::Impl {
     void Prepare(const QString& path);
     void Build(const QString& path);
     void BuildVideoBranch();
-    // Counts the reads of the file and looks for the file running out (EngineProgress.cpp).
+    // Counts the reads of the file, looks for the file running out and mends an AVI file's
+    // header on its way to the reader (EngineProgress.cpp).
     void WatchSource(GstElement* fileSource);
+    // On the thread reading the file: mends the header list read by `info`'s buffer.
+    void MendAviHeader(GstPadProbeInfo* info);
     // Whether the data of the file ended before what the demuxer was promised at the open:
     // the play stopped because the file is cut short, not because it is over.
     bool FileRanOut() const;
