@@ -12,8 +12,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace reelvane {
 
@@ -27,13 +25,12 @@ void CheckLocalFile(const QString& path) {
         throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" + shown +
                               "\"");
     }
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(FsPath(path), error);
-    if (!std::filesystem::exists(status)) {
+    const QString kind = NotARegularFile(path);
+    if (kind == QLatin1String("missing")) {
         throw EMCIDeviceError("The file does not exist: \"" + shown + "\"");
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw EMCIDeviceError("Not a regular file: \"" + shown + "\"");
+    if (!kind.isEmpty()) {
+        throw EMCIDeviceError("Not a regular file: \"" + shown + "\" is " + kind.toStdString());
     }
 }
 

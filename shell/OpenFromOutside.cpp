@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <system_error>
@@ -41,19 +42,39 @@ void TFormLauncher::OpenFromOutside(const QString& path) {
         return;
     }
     DirectoryListBox1->SetDirectory(FolderOf(path));
-    const QString name = NameOf(path);
-    int index = IndexOfName(*ListBoxVideos, name);
-    if (index < 0) {
-        // The folder was already listed, before the file came there: read it again.
-        DirectoryListBox1->Update();
-        index = IndexOfName(*ListBoxVideos, name);
+    if (!NotARegularFile(path).isEmpty()) {
+        // Not a file the browser could list: straight to the device, which refuses it with
+        // what it is, and the two boxes of a failed open say so.
+        OpenAndPresentStored(path);
+        return;
     }
-    if (index < 0) {
-        return; // not a video the browser offers
-    }
-    ListBoxVideos->SetItemIndex(index);
-    ListBoxVideosChange(); // as the user's own highlight raises it
-    ButtonPlaySelectedClick();
+    PlayListedFromOutside(NameOf(path), true);
+}
+
+void TFormLauncher::PlayListedFromOutside(const QString& name, bool mayReadAgain) {
+    // A large folder's names are read in the background: the file is looked for once they
+    // are in.
+    const QPointer<TFormLauncher> self(this);
+    ListBoxVideos->WhenFilled([self, name, mayReadAgain] {
+        Guarded(self, [&] {
+            if (!self) {
+                return;
+            }
+            const int index = IndexOfName(*self->ListBoxVideos, name);
+            if (index < 0 && mayReadAgain) {
+                // The folder was already listed, before the file came there: read it again.
+                self->DirectoryListBox1->Update();
+                self->PlayListedFromOutside(name, false);
+                return;
+            }
+            if (index < 0) {
+                return; // not a video the browser offers
+            }
+            self->ListBoxVideos->SetItemIndex(index);
+            self->ListBoxVideosChange(); // as the user's own highlight raises it
+            self->ButtonPlaySelectedClick();
+        });
+    });
 }
 
 void TFormLauncher::dragEnterEvent(QDragEnterEvent* event) {

@@ -219,9 +219,14 @@ public:
 
     // Opening from outside: shell/OpenFromOutside.cpp (with the drag and drop events below).
     // A video handed over from outside (named on the command line, or dropped on the window):
-    // the browser goes to its folder, highlights it and plays it as "Play Selected" does. A
-    // folder is only browsed to; a file the browser does not list is not played.
+    // the browser goes to its folder, highlights it once the folder's names are in, and plays
+    // it as "Play Selected" does. A folder is only browsed to; a file the browser does not
+    // list is not played; a pipe, a device or a link to nothing is refused as a failed open.
     void OpenFromOutside(const QString& path);
+
+    // Once the browser's list holds its folder's names, the file `name` is highlighted and
+    // played; when the list lacks it and `mayReadAgain`, the folder is read again first.
+    void PlayListedFromOutside(const QString& name, bool mayReadAgain);
 
     // Keyboard: shell/RvdeckKeys.cpp (with eventFilter and BuildShortcuts).
     void PauseKeyPress();
