@@ -76,13 +76,13 @@ public:
     // counts as closed and ignores play, resume, pause, stop and seek. A later Open, a Close
     // or the device's destruction supersedes it: it throws EMCIOpenSuperseded, and its
     // caller must not touch the device (or, after a destruction, anything) again. CancelOpen
-    // makes it fail like any failed open.
+    // makes it throw EMCIOpenCancelled and leaves the device closed.
     void Open();
     // Whether an Open is preparing its file.
     bool IsOpening() const { return pendingOpen_ != nullptr; }
     // How far into its file the preparing open has read (0 to 1), when that is known.
     std::optional<double> OpenProgress() const;
-    // Gives up the preparing open: it throws EMCIDeviceError. Nothing when none prepares.
+    // Gives up the preparing open: it throws EMCIOpenCancelled. Nothing when none prepares.
     void CancelOpen();
     // close: nothing when closed; keeps Display.
     void Close();

@@ -125,7 +125,8 @@ void TMediaPlayer::Open() {
     case PendingOpen::Outcome::Superseded:
         throw EMCIOpenSuperseded();
     case PendingOpen::Outcome::Cancelled:
-        throw EMCIDeviceError("The open was cancelled");
+        Log(QStringLiteral("the open was cancelled"));
+        throw EMCIOpenCancelled();
     case PendingOpen::Outcome::Failed:
         pendingOpen_.reset();
         Log(QStringLiteral("cannot open: ") + pending->message);

@@ -108,6 +108,9 @@ void TFormLauncher::OpenAndPresentStored(const QString& path) {
     } catch (const EMCIOpenSuperseded&) {
         // Another open, a close or the window's end took over while the file was prepared:
         // the device is theirs now, and this window may be gone. Nothing more to do.
+    } catch (const EMCIOpenCancelled&) {
+        // The user gave the open up: nothing failed, and the window stays as the close before
+        // the open left it (the device has logged the cancel).
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }
@@ -127,6 +130,8 @@ void TFormLauncher::OpenAndPresentSelected() {
         PresentOpened(*this);
     } catch (const EMCIOpenSuperseded&) {
         // As above: superseded while preparing, so this open ends here, quietly.
+    } catch (const EMCIOpenCancelled&) {
+        // As above: given up by the user, which is no failure.
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }
