@@ -3,6 +3,7 @@
 #include "platform/FileNames.h"
 #include "platform/Look.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SessionBus.h"
 #include "shell/ExternalOpen.h"
 #include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
@@ -15,6 +16,12 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
+    // Before the application exists: it may connect to the session bus as it starts.
+    if (reelvane::KeepOffSilentSessionBus(reelvane::kSessionBusWait) ==
+        reelvane::SessionBusState::Silent) {
+        std::fprintf(stderr, "reelvane: the desktop's session bus does not answer; this run goes "
+                             "on without it (no accessibility bridge, no input method over it)\n");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     reelvane::ApplyClassicLook(app);
