@@ -1,5 +1,7 @@
-// "Save BMP": the picture area is copied from the screen before the save dialog opens, so
-// the dialog never covers what is copied; the frame is drawn again afterwards.
+// "Save BMP": the picture area is taken before the save dialog opens, from what the window
+// itself paints there, not from the screen: a window covering the panel never ends up in the
+// file, and a Wayland session, which lets no program read the screen, saves like X11. The
+// frame is drawn again afterwards.
 #include "capture/BmpWriter.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
@@ -17,13 +19,6 @@ namespace {
 void ShowNoPicture(QWidget& form) {
     ShowInformation(&form, QStringLiteral("There is no picture to save. Open a video and stop "
                                           "it on a frame first."));
-}
-
-QImage CaptureClientArea(TFormLauncher& form, const QRect& area) {
-    const QPoint origin = form.Client->mapTo(&form, area.topLeft());
-    QScreen* screen = form.screen();
-    return screen->grabWindow(form.winId(), origin.x(), origin.y(), area.width(), area.height())
-        .toImage();
 }
 
 } // namespace
@@ -57,9 +52,10 @@ void TFormLauncher::BitBtnSaveAsBMPClick() {
         ShowNoPicture(*this);
         return;
     }
-    // The screen holds the frame pixel for pixel only where the picture stands in the panel at
-    // its natural size, on a screen that is not scaled. A fitted picture, one in the driver's
-    // window or one on a scaled screen is saved from the decoded frame, at its own size.
+    // The panel paints the frame pixel for pixel only where the picture stands in it at its
+    // natural size, on a screen that is not scaled: that painting is saved, the picture's own
+    // and nothing laid over it. A fitted picture, one in the driver's window or one on a
+    // scaled screen is saved from the decoded frame, at its own size.
     const int border = PanelBottom->ClientOffset();
     const QRect room = PanelBottom->geometry().adjusted(border, border, -border, -border);
     const QRect onClient = picture->translated(PanelVideo->mapTo(Client, QPoint(0, 0)));
@@ -67,7 +63,7 @@ void TFormLauncher::BitBtnSaveAsBMPClick() {
         MediaPlayer1->Display() == PanelVideo && picture->size() == MediaPlayer1->NaturalSize() &&
         devicePixelRatioF() == 1.0 && room.contains(onClient) && Client->rect().contains(onClient);
     const QImage image =
-        oneToOne ? CaptureClientArea(*this, onClient)
+        oneToOne ? MediaPlayer1->PaintedPicture()
                  : MediaPlayer1->FrameOnScreen().copy(); // not tied to the engine's buffer
     if (image.isNull()) {
         ShowNoPicture(*this);

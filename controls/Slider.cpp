@@ -1,7 +1,9 @@
 #include "controls/Slider.h"
 
+#include "controls/SliderAccessible.h"
 #include "controls/SliderDrawing.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,6 +35,11 @@ QRect ToQRect(const TSliderRect& rect) {
 } // namespace
 
 TSlider::TSlider(QWidget* parent) : QWidget(parent) {
+    static const bool describedToScreenReaders = [] {
+        QAccessible::installFactory(&SliderAccessibleFactory);
+        return true;
+    }();
+    (void)describedToScreenReaders;
     resize(50, 200);
     // Every paint event is answered from the canvas, so Qt never needs to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -83,6 +90,10 @@ void TSlider::SetValue(std::int16_t value) {
         OnValueChange(this);
     }
     DrawThumb();
+    if (!loading_ && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, int(value_));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TSlider::SetMinimum(std::int16_t value) {

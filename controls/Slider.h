@@ -73,6 +73,10 @@ public:
     TSliderRect ThumbRect() const { return thumbRect_; }
     bool Dragging() const { return dragging_; }
 
+    // The value in words for a screen reader (a position and a length); empty, or unset, reads
+    // out the number.
+    std::function<QString()> AccessibleValueText;
+
     // Events, called synchronously with the slider as sender.
     TNotifyEvent OnValueChange;
     TMouseEvent OnMouseDown;

@@ -125,6 +125,11 @@ public:
     // The decoded frame the device shows now, at its natural size: null without an open
     // device with video, or before its first picture.
     QImage FrameOnScreen() const;
+    // The picture as the display widget paints it at the display rectangle, at that
+    // rectangle's size: the picture's own drawing only, never a widget laid over it (a caption
+    // shown over the picture for a moment) nor a window covering it. Null when the picture is
+    // not painted in the display widget (none set, or the driver's own window shows it).
+    QImage PaintedPicture() const;
 
     // The notice value of the latest notice (nvSuccessful ... nvFailure). Every play and
     // resume gets exactly one notice: successful at its end, superseded by a later play or

@@ -55,6 +55,17 @@ QImage TMediaPlayer::FrameOnScreen() const {
     return engine_ && hasVideo_ ? lastFrame_ : QImage();
 }
 
+QImage TMediaPlayer::PaintedPicture() const {
+    if (!engine_ || !hasVideo_ || !surface_ || surface_->isHidden()) {
+        return {};
+    }
+    QImage image(surface_->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    // Without QWidget::DrawChildren: what the picture itself paints, not what lies over it.
+    surface_->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
 void TMediaPlayer::AttachSurface() {
     if (surface_ && surface_->parentWidget() != display_) {
         delete surface_.data();

@@ -40,6 +40,36 @@ QString UserSettingsDir() {
     return dir;
 }
 
+bool IsInstalledCopy(const QString& programDir) {
+    std::filesystem::path bin = FsPath(programDir).lexically_normal();
+    if (!bin.has_filename()) { // "/usr/bin/" names the folder "/usr/bin"
+        bin = bin.parent_path();
+    }
+    if (bin.filename() != "bin") {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        bin.parent_path() / "share" / "applications" / "reelvane.desktop", error);
+}
+
+QString SlotsFileDir(const QString& programDir, const QString& userSettingsDir) {
+    return WithTrailingSlash(IsInstalledCopy(programDir) ? userSettingsDir : programDir);
+}
+
+void AdoptEarlierSlotsFile(const QString& programDir, const QString& slotsDir) {
+    const std::filesystem::path earlier = FsPath(WithTrailingSlash(programDir) + "RVDECK.INI");
+    const std::filesystem::path now = FsPath(WithTrailingSlash(slotsDir) + "RVDECK.INI");
+    std::error_code error;
+    if (earlier == now || std::filesystem::exists(std::filesystem::symlink_status(now, error)) ||
+        !std::filesystem::is_regular_file(earlier, error)) {
+        return;
+    }
+    // A copy that cannot be made leaves the slots empty, as on a first start; the earlier file
+    // stays where it is.
+    std::filesystem::copy_file(earlier, now, error);
+}
+
 std::unique_ptr<char[]> AllocateFromHeap(std::size_t size) {
     return std::unique_ptr<char[]>(new (std::nothrow) char[size]);
 }

@@ -28,10 +28,6 @@ TSliderReadout::TSliderReadout(TSlider* slider, std::function<QString()> readout
     slider->installEventFilter(this);
 }
 
-QString TSliderReadout::Shown() const {
-    return showing_ && QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
 bool TSliderReadout::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
@@ -87,12 +83,15 @@ void TSliderReadout::Update() {
 
 void AttachPositionReadout(TFormLauncher& form) {
     TMediaPlayer* device = form.MediaPlayer1;
-    new TSliderReadout(form.Slider1, [device]() -> QString {
+    const auto readout = [device]() -> QString {
         if (!device->IsOpen()) {
             return {};
         }
         return PositionReadout(IsAviFile(device->FileName()), device->Position(), device->Length());
-    });
+    };
+    new TSliderReadout(form.Slider1, readout);
+    // A screen reader hears the same words as the value.
+    form.Slider1->AccessibleValueText = readout;
 }
 
 } // namespace reelvane

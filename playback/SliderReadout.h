@@ -1,6 +1,7 @@
 #pragma once
 // The slider's position readout: a tooltip with the position and the length, shown while the
-// pointer is over Slider1 or drags its thumb, and kept up to date as the video moves.
+// pointer is over Slider1 or drags its thumb, and kept up to date as the video moves. The
+// same words are the slider's value for a screen reader.
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -18,9 +19,6 @@ class TSliderReadout : public QObject {
 public:
     // `readout` gives the text to show, empty when there is nothing to read out.
     TSliderReadout(TSlider* slider, std::function<QString()> readout);
-
-    // The text on show, empty when none.
-    QString Shown() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

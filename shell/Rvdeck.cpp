@@ -85,6 +85,10 @@ void TFormLauncher::FormCreate() {
         StartupComplete = false;
         return;
     }
+    SlotsDir = SlotsFileDir(ProgramDir, WindowsDir);
+    if (SlotsDir != ProgramDir) {
+        AdoptEarlierSlotsFile(ProgramDir, SlotsDir);
+    }
     MediaPlayer1->SetDeviceType(TMediaPlayer::dtAutoSelect);
     DisplayModeStartup();
     LoadSlotCaptions();

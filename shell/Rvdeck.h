@@ -69,6 +69,9 @@ public:
 
     // Program-wide state.
     QString ProgramDir;
+    // Where RVDECK.INI lives: ProgramDir for a portable copy, the user's settings folder for an
+    // installed one (SlotsFileDir). Decided once at start-up.
+    QString SlotsDir;
     QString WindowsDir;
     QString LastStoredPath;
     // False when start-up could not go on (the heap warning); the program then ends.

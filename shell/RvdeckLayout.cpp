@@ -9,7 +9,9 @@
 #include "platform/Panel.h"
 #include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
+#include "slots/SlotRules.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMenuBar>
 
@@ -131,10 +133,12 @@ void TFormLauncher::BuildSlotGrid() {
         ButtonStore[i] =
             MakeButton(Panel4, storeName.constData(), {kSlotButtonLefts[i], 23, 13, 13}, QString());
         ButtonStore[i]->setToolTip(QStringLiteral("Click to select video #") + number);
+        ButtonStore[i]->setAccessibleName(StoreButtonName(i + 1));
         const QByteArray playName = "ButtonPlay" + number.toLatin1();
         ButtonPlayStored[i] =
             MakeButton(Panel4, playName.constData(), {kSlotButtonLefts[i], 39, 13, 13}, QString());
         ButtonPlayStored[i]->setToolTip(QStringLiteral("Play stored video #") + number);
+        ButtonPlayStored[i]->setAccessibleName(PlayButtonName(i + 1, QString()));
     }
     ButtonPlay1 = ButtonPlayStored[0];
     ButtonPlay1->setDefault(true);
@@ -160,6 +164,7 @@ void TFormLauncher::BuildTransport() {
     Panel3 = MakePanel(Panel5, "Panel3", {144, 4, 192, 23}, kLoweredSingle);
     Slider1 = new TSlider(Panel3);
     Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setAccessibleName(QStringLiteral("Position"));
     ConfigureSlider1(*Slider1);
 
     const QFont transportFont = DesignFont(QStringLiteral("Times New Roman"), 12);
@@ -186,9 +191,11 @@ void TFormLauncher::BuildTransport() {
     SpeedButtonFrameBack = Make<QToolButton>(Panel5, "SpeedButtonFrameBack", 308, 33, 12, 12);
     SpeedButtonFrameBack->setIcon(FrameGlyph(FrameGlyphDirection::Back));
     SpeedButtonFrameBack->setToolTip(QStringLiteral("Rewind 1 frame"));
+    SpeedButtonFrameBack->setAccessibleName(QStringLiteral("Frame back"));
     SpeedButtonFrameForward = Make<QToolButton>(Panel5, "SpeedButtonFrameForward", 326, 33, 12, 12);
     SpeedButtonFrameForward->setIcon(FrameGlyph(FrameGlyphDirection::Forward));
     SpeedButtonFrameForward->setToolTip(QStringLiteral("Advance 1 frame"));
+    SpeedButtonFrameForward->setAccessibleName(QStringLiteral("Frame forward"));
     for (QToolButton* speed : {SpeedButtonFrameBack, SpeedButtonFrameForward}) {
         speed->setIconSize(QSize(8, 8));
         speed->setAutoRaise(false);
@@ -234,6 +241,15 @@ void TFormLauncher::BuildBrowser() {
         Make<TDirectoryListBox>(PanelDriveSelect, "DirectoryListBox1", 9, 64, 129, 116);
     ListBoxVideos = Make<TFileListBox>(PanelDriveSelect, "ListBoxVideos", 9, 186, 129, 159);
     ListBoxVideos->setToolTip(QStringLiteral("Double-click to play file"));
+    // What a screen reader calls the lists. Qt on Linux names a combo box by the item it shows
+    // and tells its purpose by the label it is the buddy of: here the browser's heading. Its
+    // drop-down list is a list of its own.
+    RzLabel1->setBuddy(DriveComboBox1);
+    DriveComboBox1->view()->setAccessibleName(QStringLiteral("Drives"));
+    DirectoryListBox1->setAccessibleName(QStringLiteral("Folders"));
+    ListBoxVideos->setAccessibleName(QStringLiteral("Videos"));
+    // A list gives no tooltip as its description by itself, as buttons do.
+    ListBoxVideos->setAccessibleDescription(ListBoxVideos->toolTip());
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(ListBoxVideos);
 

@@ -63,7 +63,7 @@ void ShowGreyed(QLabel* label, bool greyed) {
 } // namespace
 
 QString TFormLauncher::SettingsFileName() const {
-    return ProgramDir + QStringLiteral("RVDECK.INI");
+    return SlotsDir + QStringLiteral("RVDECK.INI");
 }
 
 QString TFormLauncher::ReadSlotPath(int slot) {
@@ -77,14 +77,16 @@ void TFormLauncher::UpdatePlayButtons() {
     }
 }
 
-// Shows `path` in slot `slot`. The caption holds only the short name; the tooltip tells which
-// file it really is. Names whose bytes are not UTF-8 are shown as a person reads them.
+// Shows `path` in slot `slot`. The caption holds only the short name; the tooltip, and the
+// play button's name for a screen reader, tell which file it really is. Names whose bytes are not
+// UTF-8 are shown as a person reads them.
 void TFormLauncher::ShowSlot(int slot, const QString& path) {
     QLabel* label = SlotLabel(*this, slot);
     SlotPaths[slot - 1] = path;
     label->setText(SlotCaption(slot, ReadableName(path)));
     label->setToolTip(ReadableName(path));
     ShowGreyed(label, false); // until a check finds the file missing
+    ButtonPlayStored[slot - 1]->setAccessibleName(PlayButtonName(slot, ReadableName(path)));
 }
 
 void TFormLauncher::LoadSlotCaptions() {

@@ -20,6 +20,11 @@ QString ShortVideoName(const QString& path);
 // The caption of slot `n` holding `path`: the prefix, then the short name.
 QString SlotCaption(int n, const QString& path);
 
+// What a screen reader calls slot `n`'s buttons: "Store in slot 3"; "Play slot 3: " and the
+// whole file name of `path` (not the short caption), or "slot 3 empty" when it names no file.
+QString StoreButtonName(int n);
+QString PlayButtonName(int n, const QString& path);
+
 // Whether `caption` has at least one character after slot `n`'s prefix, that is whether the
 // slot holds a video to play.
 bool CaptionHasName(int n, const QString& caption);

@@ -1,4 +1,5 @@
-// "Save BMP" on the real window: what is on screen goes into the file, pixel for pixel.
+// "Save BMP" on the real window: the frame the window paints goes into the file, pixel for
+// pixel.
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
 #include "platform/gst/VideoSurface.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -52,6 +54,15 @@ protected:
             TypeFileName(save, path);
             static_cast<QDialog*>(save)->accept();
         };
+    }
+    // Clicks "Save BMP", saves as `name` in the videos folder and reads the file back.
+    QImage SaveAndRead(TFormLauncher& launcher, const QString& name) {
+        const QString path = VideosPath(name);
+        DialogAnswerer answerer;
+        answerer.Then(SaveAs(path));
+        Click(launcher.BitBtnSaveAsBMP);
+        EXPECT_TRUE(answerer.Done());
+        return QImage::fromData(ReadFile(path), "BMP").convertToFormat(QImage::Format_RGB32);
     }
     static DialogAnswerer::Answer Press(QMessageBox::ButtonRole role) {
         return [role](QWidget* dialog) {
@@ -123,6 +134,34 @@ TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheDecodedFrameColumnZeroIncluded) {
     // The frame is drawn again and the video stays where it stood.
     EXPECT_EQ(launcher.MediaPlayer1->Position(), position);
     EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
+}
+
+TEST_F(CaptureTest, WhatLiesOverThePictureIsNeverSaved) {
+    // A caption shown over the picture for a moment, wherever in the window it hangs, and
+    // covering all of the picture: the file still holds the frame alone.
+    enum class Over { PictureItself, PanelVideo, ClientArea };
+    for (const Over over : {Over::PictureItself, Over::PanelVideo, Over::ClientArea}) {
+        SCOPED_TRACE(int(over));
+        TFormLauncher& launcher = StoppedClip();
+        auto* surface = launcher.PanelVideo->findChild<gst::VideoSurface*>();
+        ASSERT_NE(surface, nullptr);
+        const QImage frame = surface->Frame().convertToFormat(QImage::Format_RGB32);
+        QWidget* parent = over == Over::PictureItself ? static_cast<QWidget*>(surface)
+                          : over == Over::PanelVideo  ? launcher.PanelVideo
+                                                      : launcher.Client;
+        auto* caption = new QLabel(QStringLiteral("Volume 80 %"), parent);
+        caption->setAutoFillBackground(true);
+        caption->setStyleSheet(QStringLiteral("background: #ff00ff; color: #00ff00"));
+        caption->setGeometry(QRect(surface->mapTo(parent, QPoint(0, 0)), surface->size()));
+        caption->show();
+        caption->raise();
+        QTest::qWait(50);
+
+        EXPECT_EQ(SaveAndRead(launcher, QStringLiteral("covered.bmp")), frame);
+        EXPECT_TRUE(caption->isVisible()) << "the caption stays up";
+        QFile::remove(VideosPath(QStringLiteral("covered.bmp")));
+        delete form.data();
+    }
 }
 
 TEST_F(CaptureTest, TheSaveDialogIsMadeAtTheFirstSaveAsTheProgramsOwn) {
@@ -231,13 +270,8 @@ TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
             launcher.MediaPlayer1->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(decoded.size(), c.natural);
 
-        const QString path = VideosPath(QString::fromLatin1(c.clip) + ".bmp");
-        DialogAnswerer answerer;
-        answerer.Then(SaveAs(path));
-        Click(launcher.BitBtnSaveAsBMP);
-        ASSERT_TRUE(answerer.Done());
-        const QImage saved = QImage::fromData(ReadFile(path), "BMP");
-        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), decoded);
+        const QImage saved = SaveAndRead(launcher, QString::fromLatin1(c.clip) + ".bmp");
+        EXPECT_EQ(saved, decoded);
         EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position());
         delete form.data();
     }

@@ -1,12 +1,13 @@
-// A stand-in for a file manager in the drop test: a small window that starts a real
-// drag-and-drop (XDND under X) of the file named on its command line when pressed. The
-// test's xdotool drives the pointer. Prints "dropped" when a window took the drop, "refused"
-// when none did, then stays a while: the window that took it fetches the file's name from
-// here after the drop.
+// A stand-in for a file manager in the drop tests: a small window that starts a real
+// drag-and-drop (XDND under X, the data device under Wayland) of the file named on its command
+// line when pressed. The test's xdotool drives the pointer. Prints "dropped" when a window took
+// the drop, "refused" when none did, then stays a while: the window that took it fetches the
+// file's name from here after the drop.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -19,6 +20,12 @@ public:
     explicit DragSource(QString path) : path_(std::move(path)) {
         setWindowTitle(QStringLiteral("Drag source"));
         setGeometry(0, 0, 150, 100);
+        // One colour no other window shows, so a test finds the window in a screenshot where
+        // the compositor chose its place (Wayland tells no client where its window stands).
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(255, 0, 255));
+        setPalette(palette);
+        setAutoFillBackground(true);
     }
 
 protected:

@@ -3,6 +3,7 @@ set -euo pipefail
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -31,6 +32,41 @@ start_xvfb() { # width height
   fail "Xvfb on $DISPLAY does not answer"
 }
 
+# A private weston, Wayland's reference compositor, with the given backend options; the
+# programs started afterwards find it through WAYLAND_DISPLAY. Where weston cannot start at all
+# (not installed, or it gives up at once) the script ends with 77, which ctest counts as a skip,
+# and says why; everything after a started compositor passes or fails.
+start_weston() { # weston options...
+  command -v weston >/dev/null || { echo "SKIP: weston is not installed (packages.txt [test])"; exit 77; }
+  export XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # No animations: a screenshot then shows a window as it stands, never half faded in or out.
+  cat >"$work/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+INI
+  weston --socket=reelvane-wayland --config="$work/weston.ini" --log="$work/weston.log" "$@" \
+    >/dev/null 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/reelvane-wayland" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$weston_pid" 2>/dev/null || ! [ -S "$XDG_RUNTIME_DIR/reelvane-wayland" ]; then
+    tail -n 5 "$work/weston.log" 2>/dev/null || true
+    echo "SKIP: weston $* could not start"
+    exit 77
+  fi
+  export WAYLAND_DISPLAY=reelvane-wayland
+}
+
 start_program() { # binary, directory to start in, arguments for the program...
   local binary=$1 dir=$2
   shift 2
@@ -39,6 +75,22 @@ start_program() { # binary, directory to start in, arguments for the program...
   chmod 700 "$XDG_RUNTIME_DIR"
   (cd "$dir" && exec "$binary" "$@") >"$work/program.log" 2>&1 &
   app_pid=$!
+}
+
+# Copies CLIP to each PATH under the test's folder, making the folders.
+copy_clip() { # clip path...
+  local clip=$1 path
+  shift
+  for path in "$@"; do
+    mkdir -p "$(dirname "$work/$path")"
+    cp "$clip" "$work/$path"
+  done
+}
+
+# WIN.INI choosing "Window": AVI files play in the picture panel.
+choose_window_mode() {
+  mkdir -p "$work/config/reelvane"
+  printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
 }
 
 pixel() { # screenshot x y -> "r,g,b"
@@ -63,6 +115,23 @@ wait_for_picture() { # window screenshot
     colour=$(pixel "$2" 308 285)
     [ "$colour" != "192,192,192" ] && [ "$colour" != "0,0,0" ] && return 0
     sleep 0.2
+  done
+  return 1
+}
+
+# Takes screenshots with SHOT-COMMAND (which adds the file to write) and crops the picture
+# CROP (WxH+X+Y) out of each into FILE, until two in a row agree: the video stands on its frame.
+# The last whole screenshot stays in $work/stand.png.
+wait_for_stand() { # crop file shot-command...
+  local crop=$1 out=$2 previous="" current=""
+  shift 2
+  for _ in $(seq 50); do
+    sleep 0.2
+    "$@" "$work/stand.png"
+    convert "$work/stand.png" -crop "$crop" +repage "$out"
+    current=$(identify -format '%#' "$out")
+    [ "$current" = "$previous" ] && return 0
+    previous=$current
   done
   return 1
 }

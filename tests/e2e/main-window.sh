@@ -4,9 +4,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1 clip=$2 screenshot=$3
 start_xvfb 1024 768
-mkdir -p "$work/videos" "$work/config/reelvane"
-cp "$clip" "$work/videos/clip.avi"
-printf '[MCIAVI]\nDefaultVideo=Window\n' >"$work/config/reelvane/WIN.INI"
+copy_clip "$clip" videos/clip.avi
+choose_window_mode
 start_program "$binary" "$work/videos"
 win=$(wait_for_window "Corvath Reelvane")
 state=$(xprop -id "$win" _NET_WM_STATE)

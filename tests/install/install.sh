@@ -22,4 +22,10 @@ done
 icon=$prefix/share/icons/hicolor/scalable/apps/$(value Icon).svg
 [ -f "$icon" ] || fail "no icon $icon"
 grep -q '<svg' "$icon" || fail "the icon is not an SVG picture"
-echo "installed into $prefix: program, valid desktop entry, icon"
+# The install refreshed the prefix's desktop database: "Open with" needs no step by hand.
+cache=$prefix/share/applications/mimeinfo.cache
+for type in video/x-msvideo video/quicktime; do
+  grep -qx "$type=.*reelvane.desktop;.*" "$cache" 2>/dev/null ||
+    fail "the desktop database does not offer Reelvane for $type"
+done
+echo "installed into $prefix: program, valid desktop entry, icon, desktop database"

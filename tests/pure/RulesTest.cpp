@@ -132,4 +132,70 @@ TEST(SettingsPlaces, UserSettingsDirFollowsXdgAndIsCreated) {
     EXPECT_EQ(UserSettingsDir(), home.path() + "/.config/reelvane/");
 }
 
+// Only a copy in the bin folder of a prefix that holds the program's desktop entry is an
+// installed one; it keeps its slots with the user's settings, every other copy beside itself.
+TEST(SettingsPlaces, AnInstalledCopyKeepsItsSlotsWithTheUsersSettings) {
+    QTemporaryDir root;
+    const QString r = root.path();
+    const auto make = [&](const QString& file) {
+        QDir().mkpath(QFileInfo(r + file).absolutePath());
+        QFile(r + file).open(QIODevice::WriteOnly);
+    };
+    make("/usr/share/applications/reelvane.desktop");
+    QDir().mkpath(r + "/usr/bin");
+    make("/home/me/.local/share/applications/reelvane.desktop");
+    QDir().mkpath(r + "/home/me/.local/bin");
+    make("/other/share/applications/something-else.desktop");
+    QDir().mkpath(r + "/other/bin");
+    QDir().mkpath(r + "/src/reelvane/build");
+    make("/stick/share/applications/reelvane.desktop");
+    QDir().mkpath(r + "/stick/programs");
+    QDir().mkpath(r + "/bin");
+
+    const QString user = r + "/home/me/.config/reelvane/";
+    const struct {
+        const char* programDir;
+        bool installed;
+    } cases[] = {
+        {"/usr/bin/", true},
+        {"/usr/bin", true},
+        {"/home/me/.local/bin/", true},
+        {"/other/bin/", false},          // a prefix without the program's desktop entry
+        {"/src/reelvane/build/", false}, // a build folder
+        {"/stick/programs/", false},     // not a bin folder
+        {"/bin/", false},                // a bin folder whose prefix has no share/
+    };
+    for (const auto& c : cases) {
+        const QString programDir = r + c.programDir;
+        EXPECT_EQ(IsInstalledCopy(programDir), c.installed) << c.programDir;
+        EXPECT_EQ(SlotsFileDir(programDir, user).toStdString(),
+                  (c.installed ? user : WithTrailingSlash(programDir)).toStdString())
+            << c.programDir;
+    }
+}
+
+TEST(SettingsPlaces, AnInstalledCopyAdoptsTheSlotsFileAnEarlierVersionKeptBesideIt) {
+    QTemporaryDir bin, user;
+    const QString earlier = bin.path() + "/RVDECK.INI", now = user.path() + "/RVDECK.INI";
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Video3]\nVideo=/films/holiday.avi\n");
+    file.close();
+
+    AdoptEarlierSlotsFile(bin.path(), user.path());
+    QFile adopted(now);
+    ASSERT_TRUE(adopted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(adopted.readAll(), "[Video3]\nVideo=/films/holiday.avi\n");
+    EXPECT_TRUE(QFileInfo::exists(earlier)) << "the earlier file stays";
+    adopted.close();
+
+    // Once the user has a file of their own it is never replaced.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Video1]\nVideo=/films/other.avi\n");
+    file.close();
+    AdoptEarlierSlotsFile(bin.path(), user.path());
+    ASSERT_TRUE(adopted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(adopted.readAll(), "[Video3]\nVideo=/films/holiday.avi\n");
+}
+
 } // namespace

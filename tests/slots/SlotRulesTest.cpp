@@ -23,6 +23,21 @@ TEST(SlotRules, NamesAndCaptions) {
     EXPECT_TRUE(CaptionHasName(1, "1: x"));
 }
 
+TEST(SlotRules, ButtonNamesForAScreenReaderTellTheJobTheSlotAndTheWholeFileName) {
+    EXPECT_EQ(StoreButtonName(3), "Store in slot 3");
+    EXPECT_EQ(StoreButtonName(10), "Store in slot 10");
+    const std::pair<QString, QString> cases[] = {
+        {"/videos/holiday.avi", "Play slot 3: holiday.avi"},
+        {"/videos/A long holiday film.avi", "Play slot 3: A long holiday film.avi"}, // uncut
+        {"handwritten.avi", "Play slot 3: handwritten.avi"},
+        {"", "slot 3 empty"},
+        {"/videos/", "slot 3 empty"},
+    };
+    for (const auto& [path, name] : cases) {
+        EXPECT_EQ(PlayButtonName(3, path), name) << path.toStdString();
+    }
+}
+
 TEST(SlotRules, ShortVideoName) {
     const std::pair<QString, QString> cases[] = {
         {"/videos/sunset.avi", "sunset.avi"},

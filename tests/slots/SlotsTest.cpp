@@ -326,5 +326,33 @@ TEST_F(SlotsTest, StoredSlotsPlayTheirFileAndARemovedSectionPlaysTheLastStored) 
     EXPECT_TRUE(launcher.MediaPlayer1->IsOpen());
 }
 
+// A copy in the bin folder of an install prefix (one whose share/applications holds the
+// program's desktop entry) cannot write beside itself: its slots live with the user's settings,
+// beside WIN.INI, and come back after a restart. Nothing is written beside the program.
+TEST_F(SlotsTest, AnInstalledCopyKeepsItsSlotsInTheUsersSettingsFolder) {
+    QTemporaryDir prefix;
+    QDir().mkpath(prefix.filePath(QStringLiteral("bin")));
+    QDir().mkpath(prefix.filePath(QStringLiteral("share/applications")));
+    WriteFile(prefix.filePath(QStringLiteral("share/applications/reelvane.desktop")), "");
+    const QString bin = prefix.filePath(QStringLiteral("bin/"));
+    MakeVideos({QStringLiteral("holiday.avi")});
+    const TLauncherPlaces places{bin, windowsDir.path() + '/', videosDir.path()};
+
+    form = new TFormLauncher(places);
+    form->show();
+    EXPECT_EQ(form->SlotsDir, windowsDir.path() + '/');
+    Highlight(*form, QStringLiteral("holiday.avi"));
+    Click(form->ButtonStore[2]);
+    EXPECT_EQ(
+        TIniFile(WindowsPath(QStringLiteral("RVDECK.INI"))).ReadString("Video3", "Video", "-"),
+        VideosPath(QStringLiteral("holiday.avi")));
+    EXPECT_FALSE(QFileInfo::exists(bin + QStringLiteral("RVDECK.INI")));
+    delete form.data();
+
+    form = new TFormLauncher(places);
+    EXPECT_EQ(form->LabelVideo[2]->text(), QStringLiteral("3: holiday.avi"));
+    EXPECT_TRUE(form->ButtonPlayStored[2]->isEnabled());
+}
+
 } // namespace
 } // namespace reelvane::test
