@@ -63,7 +63,9 @@ public:
     // (stopped, paused, stepped, sought or played out) it hides, so the controls under it can
     // be reached, and the standing picture is painted in this widget at the display
     // rectangle instead. Without one a standing full-screen picture is not shown. A play or
-    // resume takes the picture back to full screen.
+    // resume takes the picture back to full screen. A moving picture that would appear in a
+    // normal window of its own (the mode read says windowed) plays in this widget too: one
+    // picture, one place.
     void SetStillDisplay(QWidget* display) { stillDisplay_ = display; }
 
     // open: closes an open device first, attaches a remembered display if the file has video,
@@ -245,6 +247,8 @@ private:
     QPointer<gst::VideoSurface> stillSurface_;
     // Whether the standing picture belongs to the still display; decided once per stand.
     std::optional<bool> standsFullScreen_;
+    // Whether the driver's window is to appear as a normal window; decided once per play.
+    std::optional<bool> presentsWindowed_;
     // After the end of a play the driver's window stays hidden until the video moves again.
     bool playedOut_ = false;
 };
