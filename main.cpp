@@ -1,5 +1,6 @@
 // Program entry: the application, its title, the main window, the message loop. One argument
 // may name a video to start on (or a folder to start in).
+#include "platform/Allocator.h"
 #include "platform/FileNames.h"
 #include "platform/Look.h"
 #include "platform/MessageBoxes.h"
@@ -16,6 +17,7 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
+    reelvane::TuneAllocator(); // before any thread
     // Before the application exists: it may connect to the session bus as it starts.
     if (reelvane::KeepOffSilentSessionBus(reelvane::kSessionBusWait) ==
         reelvane::SessionBusState::Silent) {
