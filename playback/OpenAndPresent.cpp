@@ -95,6 +95,10 @@ void TFormLauncher::AttachPicture() {
 }
 
 void TFormLauncher::OpenAndPresentStored(const QString& path) {
+    OpenAndPresentStoredFrom([&path] { return path; });
+}
+
+void TFormLauncher::OpenAndPresentStoredFrom(const std::function<QString()>& readPath) {
     if (ButtonFullScreen->isChecked()) {
         MediaPlayer1->SetDisplay(nullptr);
     }
@@ -103,7 +107,7 @@ void TFormLauncher::OpenAndPresentStored(const QString& path) {
     Slider1->setEnabled(true);
     Slider1->SetValue(0);
     try {
-        MediaPlayer1->SetFileName(path);
+        MediaPlayer1->SetFileName(readPath());
         PresentOpened(*this);
     } catch (const EMCIOpenSuperseded&) {
         // Another open, a close or the window's end took over while the file was prepared:

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -183,7 +184,11 @@ public:
     void ArmTransport();
     void AttachPicture();
     void OpenAndPresentStored(const QString& path); // variant S, from a slot
-    void OpenAndPresentSelected();                  // variant B, from the browser
+    // Variant S with the path read only once the previous video is closed, the transport
+    // armed and the slider zeroed: `readPath` may throw (an unreadable settings file), and
+    // what it throws goes to the caller with those steps done.
+    void OpenAndPresentStoredFrom(const std::function<QString()>& readPath);
+    void OpenAndPresentSelected(); // variant B, from the browser
 
     // Transport and tracking: playback/TransportHandlers.cpp. The slider's position tooltip is
     // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp).
