@@ -18,25 +18,30 @@ trap 'rm -rf "$logs"' EXIT
 
 race_set() { # name, binary, filter
   local name=$1 binary=$2 filter=$3 start=$SECONDS per=$(((rounds + jobs - 1) / jobs)) job
+  local pids=() crashed=0
   for job in $(seq "$jobs"); do
     "$binary" --gtest_filter="$filter" --gtest_repeat="$per" --gtest_random_seed=$((job * 10000)) \
       >"$logs/$name.$job" 2>&1 &
+    pids+=($!)
   done
-  wait
+  for job in $(seq "$jobs"); do
+    # A process that ends otherwise than well (a sanitizer's report aborts it, also after its
+    # last test) is a failure of its own.
+    if ! wait "${pids[$((job - 1))]}"; then
+      crashed=$((crashed + 1))
+      echo "$name: process $job ended with a failure:"
+      grep -v '^\[ \|^\[==\|^\[--\|^$\|^Note:\|^Repeating' "$logs/$name.$job" | tail -40
+    fi
+  done
   local runs failed
   runs=$(cat "$logs/$name".* | grep -c '^\[       OK \]\|^\[  FAILED  \] [A-Za-z].*(' || true)
   failed=$(cat "$logs/$name".* | grep -c '^\[  FAILED  \] [A-Za-z].*(' || true)
-  printf '%-8s %5d runs of %-62s %3d failed  %4d s\n' "$name" "$runs" "$filter" "$failed" \
-    $((SECONDS - start))
-  # Every repetition of every process ends with its summary; a crash (a sanitizer's report
-  # aborts the process) leaves some out.
-  local ended
-  ended=$(cat "$logs/$name".* | grep -c '^\[==========\] .* ran\.' || true)
-  if [ "$failed" -gt 0 ] || [ "$ended" -ne $((per * jobs)) ]; then
-    echo "$name: $ended of $((per * jobs)) repetitions ended"
-    grep -h -B2 -A12 'Failure\|ERROR: AddressSanitizer\|runtime error' "$logs/$name".* | head -60
-    return 1
+  printf '%-8s %5d runs of %-62s %3d failed, %d processes crashed  %4d s\n' "$name" "$runs" \
+    "$filter" "$failed" "$crashed" $((SECONDS - start))
+  if [ "$failed" -gt 0 ]; then
+    grep -h -B2 -A12 'Failure' "$logs/$name".* | head -60
   fi
+  [ "$failed" -eq 0 ] && [ "$crashed" -eq 0 ]
 }
 
 status=0

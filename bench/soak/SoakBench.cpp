@@ -1,10 +1,10 @@
 // A long session: open, play and stop, again and again, through the main window ("Play
 // Se&lected" on the next file of the browser, play for a moment, "&Stop"), over clips of
 // several kinds (H.264 with AAC sound, Motion JPEG with and without sound, H.264 at 1080p and
-// at 160 x 120).
-// The resident memory is taken after 20, 100 and 500 cycles, in a process of its own (this
-// program again, with --child), with the allocator as the program tunes it and, beside it in
-// the same run, as the C library comes. Nothing limits the cores the processes run on.
+// at 160 x 120). The resident memory is taken after 20, 100 and 500 cycles, with the video
+// closed and its pipeline torn down, in a process of its own (this program again, with
+// --child), with the allocator as the program tunes it and, beside it in the same run, as the
+// C library comes. Nothing limits the cores the processes run on.
 // Target: with the program's tuning, the memory after 500 cycles within 5 MB of that after 100.
 //
 //   build/bench/soak/soak_bench [cycles]     (500)
@@ -90,7 +90,11 @@ int Child(int argc, char** argv, bool tuned, int cycles) {
         }
         form->ButtonStopVideoClick();
         Await([] { return false; }, 30); // the stop's own refresh
-        if (cycle == 20 || cycle == 100 || cycle == cycles) {
+        if (cycle == 20 || cycle % 100 == 0 || cycle == cycles) {
+            // Taken at a quiet moment: the video closed and its pipeline torn down, so what
+            // is counted is what the session keeps, not a pipeline in flight.
+            form->MediaPlayer1->Close();
+            Await([] { return false; }, 500);
             std::printf("%d %ld\n", cycle, ResidentKb());
             std::fflush(stdout);
         }
@@ -103,7 +107,11 @@ int Child(int argc, char** argv, bool tuned, int cycles) {
 std::map<int, long> Session(const char* self, bool tuned, int cycles) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("MALLOC_ARENA_MAX")); // nothing set by the user
+    // Nothing set by the user.
+    for (const char* tuning : {"MALLOC_ARENA_MAX", "MALLOC_MMAP_THRESHOLD_",
+                               "MALLOC_TRIM_THRESHOLD_", "GLIBC_TUNABLES"}) {
+        environment.remove(QString::fromLatin1(tuning));
+    }
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QString::fromLocal8Bit(self),

@@ -14,10 +14,14 @@
 //              it and reads what the file holds (Work, Prepare), then carries out the
 //              requests and the bus's end and error messages (Run).
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
-//              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
-//              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
-//              autoplug-select) and the demuxers' pad-added; GStreamer's pool threads, which
-//              finish asynchronous state changes, only post bus messages. The bus's sync
+//              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
+//              header on filesrc's pad, the data reaching each output on the outputs' pads),
+//              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
+//              unknown-type, deep-element-added, autoplug-select) and the demuxers' pad-added;
+//              GStreamer's pool threads, which finish asynchronous state changes, only post
+//              bus messages. The GUI thread reads what the probes count (Progress) for the
+//              stall watch, which also samples the work of every thread but its own
+//              (platform/ThreadWork.h). The bus's sync
 //              handler runs on whichever thread posts the message: a streaming or pool
 //              thread, the worker inside its own state changes and seeks, or the teardown
 //              thread inside the change to NULL.
