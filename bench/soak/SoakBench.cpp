@@ -1,10 +1,11 @@
 // A long session: open, play and stop, again and again, through the main window ("Play
 // Se&lected" on the next file of the browser, play for a moment, "&Stop"), over clips of
 // several kinds (H.264 with AAC sound, Motion JPEG with and without sound, H.264 at 1080p and
-// at 160 x 120). The resident memory is taken after 20, 100 and 500 cycles, with the video
-// closed and its pipeline torn down, in a process of its own (this program again, with
-// --child), with the allocator as the program tunes it and, beside it in the same run, as the
-// C library comes. Nothing limits the cores the processes run on.
+// at 160 x 120). The resident memory is read every ten cycles, with the video closed and its
+// pipeline torn down, in a process of its own (this program again, with --child), with the
+// allocator as the program tunes it and, beside it in the same run, as the C library comes;
+// the figure after 20, 100 and 500 cycles is the median of the reading there and the four
+// before it. Nothing limits the cores the processes run on.
 // Target: with the program's tuning, the memory after 500 cycles within 5 MB of that after 100.
 //
 //   build/bench/soak/soak_bench [cycles]     (500)
@@ -26,6 +27,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace reelvane;
 using namespace reelvane::bench;
@@ -90,7 +92,7 @@ int Child(int argc, char** argv, bool tuned, int cycles) {
         }
         form->ButtonStopVideoClick();
         Await([] { return false; }, 30); // the stop's own refresh
-        if (cycle == 20 || cycle % 100 == 0 || cycle == cycles) {
+        if (cycle % 10 == 0) {
             // Taken at a quiet moment: the video closed and its pipeline torn down, so what
             // is counted is what the session keeps, not a pipeline in flight.
             form->MediaPlayer1->Close();
@@ -131,12 +133,22 @@ std::map<int, long> Session(const char* self, bool tuned, int cycles) {
     return marks;
 }
 
+// The figure after `cycle` cycles, in MB: the median of the readings at it and at the four
+// tens before it. A single reading moves by a few MB with what the pools hold at that moment.
+double FigureAfter(const std::map<int, long>& marks, int cycle) {
+    std::vector<double> readings;
+    for (int at = cycle - 40; at <= cycle; at += 10) {
+        if (marks.count(at) != 0) {
+            readings.push_back(double(marks.at(at)) / 1024);
+        }
+    }
+    return Median(readings);
+}
+
 void Print(const char* what, const std::map<int, long>& marks, int last) {
-    auto mb = [&](int mark) {
-        return marks.count(mark) != 0 ? double(marks.at(mark)) / 1024 : 0.0;
-    };
-    std::printf("%-30s %8.1f %8.1f %8.1f %+10.1f\n", what, mb(20), mb(100), mb(last),
-                mb(last) - mb(100));
+    std::printf("%-30s %8.1f %8.1f %8.1f %+10.1f\n", what, FigureAfter(marks, 20),
+                FigureAfter(marks, 100), FigureAfter(marks, last),
+                FigureAfter(marks, last) - FigureAfter(marks, 100));
 }
 
 } // namespace
@@ -145,7 +157,8 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
         return Child(argc, argv, std::strcmp(argv[2], "tuned") == 0, std::atoi(argv[3]));
     }
-    const int cycles = argc >= 2 ? std::max(100, std::atoi(argv[1])) : 500;
+    // Whole tens, at least 200, so that the readings the figures take are there.
+    const int cycles = argc >= 2 ? std::max(200, std::atoi(argv[1]) / 10 * 10) : 500;
     std::printf("Open, play and stop through the window, %d cycles, %u cores; resident memory "
                 "in MB\n",
                 cycles, std::thread::hardware_concurrency());
@@ -155,10 +168,15 @@ int main(int argc, char** argv) {
     const std::map<int, long> plain = Session(argv[0], false, cycles);
     Print("as the program tunes it", tuned, cycles);
     Print("as the C library comes", plain, cycles);
-    const double growth = double(tuned.at(cycles) - tuned.at(100)) / 1024;
+    const double growth = FigureAfter(tuned, cycles) - FigureAfter(tuned, 100);
     std::printf("growth from 100 to %d cycles: %.1f MB (target at most 5 MB: %s); as the C library "
                 "comes: %.1f MB\n",
                 cycles, growth, growth <= 5 ? "met" : "MISSED",
-                double(plain.at(cycles) - plain.at(100)) / 1024);
+                FigureAfter(plain, cycles) - FigureAfter(plain, 100));
+    std::printf("(each figure the median of five readings, at the cycle and the four tens before "
+                "it, with the video closed; single readings at 100 and %d: tuned %.1f and %.1f, "
+                "as it comes %.1f and %.1f)\n",
+                cycles, double(tuned.at(100)) / 1024, double(tuned.at(cycles)) / 1024,
+                double(plain.at(100)) / 1024, double(plain.at(cycles)) / 1024);
     return 0;
 }
