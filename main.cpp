@@ -1,10 +1,14 @@
 // Program entry: the application, its title, the main window, the message loop. One argument
 // may name a video to start on (or a folder to start in).
+#include "browser/FileListBox.h"
+#include "browser/FolderReader.h"
+#include "browser/FolderScan.h"
 #include "platform/Allocator.h"
 #include "platform/FileNames.h"
 #include "platform/Look.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SessionBus.h"
+#include "platform/StartAhead.h"
 #include "shell/ExternalOpen.h"
 #include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
@@ -18,13 +22,23 @@
 
 int main(int argc, char** argv) {
     reelvane::TuneAllocator(); // before any thread
-    // Before the application exists: it may connect to the session bus as it starts.
+    // Before the application exists: it may connect to the session bus as it starts. Before
+    // the threads below too, since a silent bus is kept from the run through the environment.
     if (reelvane::KeepOffSilentSessionBus(reelvane::kSessionBusWait) ==
         reelvane::SessionBusState::Silent) {
         std::fprintf(stderr, "reelvane: the desktop's session bus does not answer; this run goes "
                              "on without it (no accessibility bridge, no input method over it)\n");
     }
+    if (argc == 1) {
+        // Started without arguments the browser opens the current folder: it is read while the
+        // application connects to the display and the window is built.
+        reelvane::ReadFolderAhead(reelvane::CurrentDirectoryPath(),
+                                  QLatin1String(reelvane::TFileListBox::kDefaultMask));
+    }
+    // Fonts and the media engine are made ready on threads while the window is built.
+    reelvane::TStartAhead ahead;
     QApplication app(argc, argv);
+    ahead.ApplicationMade();
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     reelvane::ApplyClassicLook(app);
     QApplication::setWindowIcon(reelvane::ApplicationIcon());
@@ -50,6 +64,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     form->Start();
+    ahead.PrepareEngineAfterPaint(form);
     if (request.video) {
         // Once the window is up, as if the user had picked the file in the browser.
         QTimer::singleShot(0, form, [form, video = *request.video] {

@@ -37,6 +37,10 @@ void ReadFolderAhead(const QString& directory, const QString& mask) {
     }
     ReadAhead& ahead = TheReadAhead();
     std::lock_guard lock(ahead.mutex);
+    if (ahead.names.valid() && ahead.directory == folder && ahead.mask == mask &&
+        !ahead.subfoldersTaken && !ahead.filesTaken) {
+        return; // begun already, earlier in the start-up
+    }
     ahead.directory = folder;
     ahead.mask = mask;
     ahead.subfoldersTaken = ahead.filesTaken = false;

@@ -32,7 +32,9 @@ bool IsLargeFolder(const QString& directory, std::uint64_t limit);
 // lists, while the rest of the window is built, so the lists take its names without reading it
 // themselves. Only a folder that is not large is read ahead (a large one is read in the
 // background anyway). Each list's part is handed out once; DropFolderReadAhead lets go of
-// what was not taken, so no list ever shows names read long ago.
+// what was not taken, so no list ever shows names read long ago. A read-ahead of the same
+// folder and mask begun earlier and not yet taken is kept: the program entry begins it before
+// the application connects to the display.
 void ReadFolderAhead(const QString& directory, const QString& mask);
 // The read-ahead's part for `directory` (and `mask`), waiting for it if it is still being
 // read; nullopt when there is no read-ahead of that folder.

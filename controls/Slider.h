@@ -71,6 +71,9 @@ public:
     // Where the thumb was last drawn (left -1 before the first time): the hit area of a press.
     // The thumb is drawn at the first paint, or earlier at a change of the value or a press.
     TSliderRect ThumbRect() const { return thumbRect_; }
+    // The value whose thumb would stand under the pointer at (x, y), by the value model: what
+    // dragging the thumb there would show.
+    std::int16_t ValueAt(int x, int y) const { return ValueAtPointer(Layout(), x, y); }
     bool Dragging() const { return dragging_; }
 
     // The value in words for a screen reader (a position and a length); empty, or unset, reads

@@ -1,6 +1,7 @@
 #include "controls/SliderGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace reelvane {
@@ -95,6 +96,22 @@ std::optional<std::int32_t> DragValue(const TSliderLayout& layout, TSliderPoint 
                                           ? To16(std::int32_t(ToSliderCoordinate(x)) - origin.x)
                                           : To16(std::int32_t(origin.y) - ToSliderCoordinate(y));
     return std::int32_t(startValue) + range * displacement / travel;
+}
+
+std::int16_t ValueAtPointer(const TSliderLayout& layout, int x, int y) {
+    const std::int32_t travel = SliderTravel(layout);
+    const std::int32_t range = std::int32_t(layout.maximum) - layout.minimum;
+    if (travel <= 0 || range == 0) {
+        return layout.minimum;
+    }
+    // The pointer's distance from the Minimum end (the left, or the bottom), less half a thumb.
+    const int along = layout.orientation == slHoriz
+                          ? ToSliderCoordinate(x)
+                          : SliderLength(layout) - 1 - ToSliderCoordinate(y);
+    const double offset = along - layout.thumbHeight / 2;
+    const auto value = std::lround(layout.minimum + double(range) * offset / travel);
+    return ClampSliderValue(std::int32_t(std::clamp<long>(value, -100000, 100000)), layout.minimum,
+                            layout.maximum);
 }
 
 } // namespace reelvane

@@ -82,6 +82,11 @@ TSliderSize ThumbBufferSize(const TSliderLayout& layout);
 std::optional<std::int32_t> DragValue(const TSliderLayout& layout, TSliderPoint origin,
                                       std::int16_t startValue, int x, int y);
 
+// The value whose thumb stands centred under the pointer at (x, y), held in the range as a
+// written value is: what the thumb dragged there would show. Minimum when the layout leaves
+// no range or no travel.
+std::int16_t ValueAtPointer(const TSliderLayout& layout, int x, int y);
+
 // A client coordinate squeezed into the 16-bit range the slider keeps its points in.
 std::int16_t ToSliderCoordinate(int value);
 

@@ -7,6 +7,7 @@
 #include "platform/MediaUnits.h"
 #include "platform/gst/DriverWindow.h"
 #include "platform/gst/Engine.h"
+#include "platform/gst/PreviewReader.h"
 #include "platform/gst/VideoSurface.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr std::chrono::milliseconds kStallCheckInterval{250};
 TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {
     stallTimer_.setInterval(kStallCheckInterval);
     connect(&stallTimer_, &QTimer::timeout, this, &TMediaPlayer::CheckStall);
+    SetUpPreview();
 }
 
 TMediaPlayer::~TMediaPlayer() {
@@ -48,6 +50,7 @@ void TMediaPlayer::Close() {
     ++openSerial_;
     stallTimer_.stop();
     engine_.reset();
+    ClosePreview();
     // The picture leaves the display with the device: the next repaint shows no frame.
     delete surface_.data();
     delete stillSurface_.data();
@@ -55,7 +58,10 @@ void TMediaPlayer::Close() {
         driverWindow_->Release();
     }
     lastFrame_ = QImage();
+    lastNatural_ = nullptr;
     hasVideo_ = false;
+    stillPicture_ = false;
+    hasSound_ = false;
     mode_ = Mode::Stopped;
 }
 
@@ -96,6 +102,15 @@ std::int64_t TMediaPlayer::SeekTimeNs(std::int32_t position) const {
     return std::clamp<std::int64_t>(units.ToNs(position), 0, lastFrameNs);
 }
 
+std::int64_t TMediaPlayer::StandingSeekNs(std::int32_t position) const {
+    const std::int64_t ns = SeekTimeNs(position);
+    if (!hasVideo_ || stillPicture_ || pictureEndNs_ <= 0) {
+        return ns;
+    }
+    const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
+    return std::min(ns, std::max<std::int64_t>(0, pictureEndNs_ - units.FrameNs()));
+}
+
 void TMediaPlayer::Play() {
     if (IsOpening()) {
         return; // a command from before the file is ready would act on nothing
@@ -118,7 +133,7 @@ void TMediaPlayer::StartPlay(std::int32_t from, std::int32_t to) {
     holdPicture_ = false;
     if (from == to) {
         // Nothing to play: the device stands on the end position and reports completion.
-        id = Send(true, false, SeekTimeNs(to));
+        id = Send(true, false, StandingSeekNs(to));
         mode_ = Mode::Stopped;
         position_ = to;
         positionFollowsFrames_ = false;
@@ -207,12 +222,26 @@ void TMediaPlayer::Seek(std::int32_t n) {
     n = std::clamp(n, 0, length_);
     EndNotice(nvAborted);
     holdPicture_ = false;
-    Send(true, false, SeekTimeNs(n));
+    Send(true, false, StandingSeekNs(n));
     mode_ = Mode::Stopped;
     position_ = n;
     positionFollowsFrames_ = false;
     playedOut_ = false;
     StandStill();
+}
+
+void TMediaPlayer::SeekPlaying(std::int32_t n) {
+    if (IsOpening()) {
+        return;
+    }
+    RequireOpen();
+    if (mode_ != Mode::Playing) {
+        Seek(n);
+        return;
+    }
+    n = std::clamp(n, 0, length_);
+    // The play keeps its way: a target at or past its end ends it there.
+    StartPlay(n, playForward_ ? std::max(n, playEnd_) : std::min(n, playEnd_));
 }
 
 std::int32_t TMediaPlayer::Length() const {
@@ -224,8 +253,8 @@ std::int32_t TMediaPlayer::Position() const {
     if (!engine_) {
         return 0;
     }
-    if (!hasVideo_ && mode_ != Mode::Stopped && awaitedRequestId_ == 0) {
-        // Without pictures the pipeline's clock position is all there is.
+    if ((!hasVideo_ || stillPicture_) && mode_ != Mode::Stopped && awaitedRequestId_ == 0) {
+        // Without moving pictures the pipeline's clock position is all there is.
         if (const auto ns = engine_->QueryPositionNs()) {
             const MediaUnits units{isAvi_, framesPerSecondNum_, framesPerSecondDen_};
             return std::clamp(units.FromNs(*ns), 0, length_);
@@ -245,6 +274,10 @@ void TMediaPlayer::OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch) 
     if (awaitedRequestId_ != 0 && id >= awaitedRequestId_) {
         awaitedRequestId_ = 0;
         minFlushEpoch_ = flushEpoch;
+        if (stillPicture_ && !lastFrame_.isNull() && mode_ != Mode::Playing) {
+            // The one picture is the picture of every position.
+            Present(gst::Frame{lastFrame_, 0, 0, lastNatural_}, position_);
+        }
     }
 }
 

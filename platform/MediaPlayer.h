@@ -10,6 +10,8 @@
 //
 // A file name is the file system's bytes (platform/FileNames.h): a name that is not UTF-8
 // opens like any other.
+#include "platform/MediaUnits.h"
+#include "platform/PreviewCache.h"
 #include "platform/StallWatch.h"
 #include "platform/ThreadWork.h"
 
@@ -30,7 +32,9 @@ class QWidget;
 namespace reelvane {
 
 namespace gst {
+struct Frame;
 class Engine;
+class PreviewReader;
 class VideoSurface;
 class DriverWindow;
 } // namespace gst
@@ -105,8 +109,15 @@ public:
     // frame is shown), frame n shown. Position() is n at once; the picture follows. Seeks
     // arriving faster than the engine carries them out replace each other.
     void Seek(std::int32_t n);
+    // A seek that keeps a playing device playing: it plays on from n, the same way as before,
+    // toward the end of its play (which it reaches at once when n lies at or past it). A
+    // device that is not playing seeks as above and stands at n.
+    void SeekPlaying(std::int32_t n);
+    bool IsPlaying() const { return engine_ && mode_ == Mode::Playing; }
 
     std::int32_t Length() const;
+    // How the open file's positions count: frames (at its frame rate) or milliseconds.
+    MediaUnits Units() const { return {isAvi_, framesPerSecondNum_, framesPerSecondDen_}; }
     // The position of the frame on screen (or the target of a pending seek).
     std::int32_t Position() const;
     void SetStartPos(std::int32_t position);
@@ -143,6 +154,30 @@ public:
     QString FailureReason() const { return failureReason_; }
     // Why the open file's sound cannot be played although its picture can; empty when it can.
     QString SoundProblem() const { return engine_ ? soundProblem_ : QString(); }
+    // Whether the open file has a sound track that plays.
+    bool HasSound() const { return engine_ && hasSound_; }
+    // The sound's level, 0 to 1 on a perceptual (cubic) scale, and mute. Kept by the device
+    // for every file it opens; applied to the sound as it plays, without a pause.
+    void SetSoundLevel(double perceptual, bool muted);
+
+    // The driver's own window while it shows, else nullptr: where the picture is when it is
+    // not in a display widget.
+    QWidget* DriverWindowShown() const;
+
+    // Pictures of the open file's frames for the slider's preview, made by a second reader of
+    // the file on threads of its own (platform/gst/PreviewReader.h), so the playing picture
+    // never waits for them. RequestPreview asks for the frame at `position`: first comes the
+    // keyframe's picture at or before it, quickly, then the frame's own. The newest request
+    // replaces the others; PreviewReady tells when a picture for it is kept, and PreviewAt
+    // gives it. Each is the picture a seek to the position shows; a file of one picture
+    // previews that picture, which the device holds already. Nothing without an open device
+    // with a picture.
+    void RequestPreview(std::int32_t position);
+    // The pointer has moved on: the picture being made is not wanted any more. The reader
+    // lets go of the file (and of its decoder's memory) when no request follows for a while;
+    // the pictures made stay.
+    void CancelPreview();
+    std::optional<TPreviewPicture> PreviewAt(std::int32_t position);
 
     // How long a play may stand still before it counts as stalled.
     static constexpr std::chrono::milliseconds kStallBound{4000};
@@ -152,6 +187,8 @@ signals:
     void OnNotify(reelvane::TMediaPlayer* sender);
     // A new frame has been painted (or handed to the display) at this position.
     void FramePresented(std::int32_t position);
+    // A preview picture for `position` is kept (PreviewAt).
+    void PreviewReady(std::int32_t position);
 
 private:
     enum class Mode { Stopped, Playing, Paused };
@@ -168,8 +205,14 @@ private:
     std::uint64_t Send(bool withSeek, bool playing, std::int64_t startNs = 0,
                        std::int64_t stopNs = -1, double rate = 1.0, bool isPlay = false);
     std::int64_t SeekTimeNs(std::int32_t position) const;
+    // Where a seek that leaves the video standing at `position` goes: past the picture track's
+    // end (a longer sound) its last picture stands there.
+    std::int64_t StandingSeekNs(std::int32_t position) const;
     void AttachSurface();
-    void Present(const QImage& frame, std::int32_t position);
+    // Tells the engine the size the picture is shown at in the display, in the display's
+    // pixels; the natural size when it is not shown in a display.
+    void ShowPictureAtItsSize();
+    void Present(gst::Frame frame, std::int32_t position);
     void OnFrameReady();
     void OnRequestApplied(std::uint64_t id, std::uint64_t flushEpoch);
     void OnCompleted(std::uint64_t playId);
@@ -191,6 +234,11 @@ private:
     // Ends the outstanding play with the failure notice and stops the device.
     void FailPlay(const QString& reason);
     void Log(const QString& problem) const;
+    void OnPreviewReady(std::uint64_t id, const QImage& picture, std::int64_t frameNs, bool exact);
+    // The preview of a file of one picture: that picture.
+    void PreviewStill(std::int32_t position);
+    void SetUpPreview();
+    void ClosePreview();
 
     QString fileName_;
     std::function<bool()> driverWindowMode_;
@@ -206,6 +254,11 @@ private:
     Mode mode_ = Mode::Stopped;
     bool isAvi_ = false;
     bool hasVideo_ = false;
+    bool stillPicture_ = false;     // one picture for the whole file: positions follow the clock
+    std::int64_t pictureEndNs_ = 0; // where the picture track ends, when known
+    bool hasSound_ = false;
+    double soundLevel_ = 1.0;
+    bool soundMuted_ = false;
     QSize naturalSize_;
     std::int32_t length_ = 0;
     std::int64_t durationNs_ = 0;
@@ -243,6 +296,9 @@ private:
     bool inDisplay_ = false; // the picture went into a display widget since the open
     std::unique_ptr<gst::DriverWindow> driverWindow_;
     QImage lastFrame_;
+    // The frame on screen at its natural size, made when asked for; empty when lastFrame_ is
+    // at that size already.
+    std::function<QImage()> lastNatural_;
     QPointer<QWidget> stillDisplay_;
     QPointer<gst::VideoSurface> stillSurface_;
     // Whether the standing picture belongs to the still display; decided once per stand.
@@ -251,6 +307,16 @@ private:
     std::optional<bool> presentsWindowed_;
     // After the end of a play the driver's window stays hidden until the video moves again.
     bool playedOut_ = false;
+
+    // The preview's reader of the open file, made at its first request; the request it is
+    // working on; the pictures it made.
+    std::unique_ptr<gst::PreviewReader> preview_;
+    QTimer previewLinger_; // after CancelPreview, until the reader goes
+    bool previewFailed_ = false;
+    std::uint64_t previewRequestId_ = 0;
+    std::int32_t previewPosition_ = 0;
+    bool previewUnderWay_ = false; // the exact picture of previewPosition_ is still to come
+    PreviewCache previewCache_;
 };
 
 } // namespace reelvane

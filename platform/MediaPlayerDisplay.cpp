@@ -17,6 +17,9 @@ void TMediaPlayer::SetDisplay(QWidget* display) {
     if (engine_ && hasVideo_ && display != nullptr) {
         AttachSurface();
     }
+    if (engine_ && hasVideo_) {
+        ShowPictureAtItsSize();
+    }
 }
 
 QWidget* TMediaPlayer::Display() const {
@@ -34,6 +37,17 @@ void TMediaPlayer::SetDisplayRect(const QRect& rect) {
             surface->setGeometry(displayRect_);
         }
     }
+    ShowPictureAtItsSize();
+}
+
+void TMediaPlayer::ShowPictureAtItsSize() {
+    // Only a picture in a display widget is wanted at another size; the driver's window
+    // scales the natural picture to wherever it presents it.
+    QSize size;
+    if (surface_ && display_) {
+        size = (QSizeF(displayRect_.size()) * surface_->devicePixelRatioF()).toSize();
+    }
+    engine_->SetPictureSize(size);
 }
 
 std::optional<QRect> TMediaPlayer::DisplayRect() const {
@@ -52,7 +66,14 @@ QSize TMediaPlayer::NaturalSize() const {
 }
 
 QImage TMediaPlayer::FrameOnScreen() const {
-    return engine_ && hasVideo_ ? lastFrame_ : QImage();
+    if (!engine_ || !hasVideo_) {
+        return QImage();
+    }
+    return lastNatural_ ? lastNatural_() : lastFrame_;
+}
+
+QWidget* TMediaPlayer::DriverWindowShown() const {
+    return driverWindow_ && driverWindow_->isVisible() ? driverWindow_.get() : nullptr;
 }
 
 QImage TMediaPlayer::PaintedPicture() const {
@@ -98,13 +119,14 @@ void TMediaPlayer::OnFrameReady() {
     if (awaitedRequestId_ == 0 && positionFollowsFrames_) {
         position_ = position;
     }
-    Present(frame->image, position);
+    Present(std::move(*frame), position);
 }
 
-void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
-    lastFrame_ = frame;
+void TMediaPlayer::Present(gst::Frame frame, std::int32_t position) {
+    lastFrame_ = std::move(frame.image);
+    lastNatural_ = std::move(frame.natural);
     if (surface_) {
-        surface_->Present(frame);
+        surface_->Present(lastFrame_);
     } else if (inDisplay_) {
         // The display widget went away while open: keep the picture out of sight rather than
         // jumping into the driver's window.
@@ -112,7 +134,7 @@ void TMediaPlayer::Present(const QImage& frame, std::int32_t position) {
     } else if (mode_ != Mode::Playing && StandsInFullScreen()) {
         ShowStill();
     } else if (!playedOut_) {
-        PresentInDriverWindow(frame);
+        PresentInDriverWindow(lastFrame_);
     }
     emit FramePresented(position);
 }

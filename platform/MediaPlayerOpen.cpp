@@ -81,6 +81,9 @@ void TMediaPlayer::Open() {
 
     auto pending = std::make_shared<PendingOpen>();
     pending->engine = std::make_unique<gst::Engine>(path);
+    // Before the engine links the sound, or at the latest as it does: the level holds from
+    // the first sound on.
+    pending->engine->SetSoundLevel(soundLevel_, soundMuted_);
     const std::weak_ptr<PendingOpen> weak = pending;
     connect(
         pending->engine.get(), &gst::Engine::Prepared, this,
@@ -150,6 +153,9 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     }
     isAvi_ = IsAviFile(path);
     hasVideo_ = info.hasVideo;
+    stillPicture_ = info.stillPicture;
+    pictureEndNs_ = info.pictureEndNs;
+    hasSound_ = info.hasSound;
     naturalSize_ = info.hasVideo ? info.naturalSize : QSize(0, 0);
     durationNs_ = info.durationNs;
     framesPerSecondNum_ = info.framesPerSecondNum > 0 ? info.framesPerSecondNum : 25;
@@ -174,6 +180,7 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
     noticePending_ = false;
     displayRect_ = QRect(QPoint(0, 0), naturalSize_);
     lastFrame_ = QImage();
+    lastNatural_ = nullptr;
     MoveAgain();
 
     // Engine signals come from its worker and streaming threads, never from this one: queued
@@ -225,6 +232,17 @@ void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString
         Qt::QueuedConnection);
     if (hasVideo_ && display_) {
         AttachSurface();
+    }
+}
+
+void TMediaPlayer::SetSoundLevel(double perceptual, bool muted) {
+    soundLevel_ = perceptual;
+    soundMuted_ = muted;
+    if (engine_) {
+        engine_->SetSoundLevel(perceptual, muted);
+    }
+    if (pendingOpen_ && pendingOpen_->engine) {
+        pendingOpen_->engine->SetSoundLevel(perceptual, muted);
     }
 }
 

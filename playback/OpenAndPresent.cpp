@@ -121,6 +121,14 @@ void TFormLauncher::OpenAndPresentStoredFrom(const std::function<QString()>& rea
 }
 
 void TFormLauncher::OpenAndPresentSelected() {
+    OpenAndPresentBrowsed([this] { return SelectedVideoPath(); });
+}
+
+void TFormLauncher::OpenAndPresentUnlisted(const QString& path) {
+    OpenAndPresentBrowsed([&path] { return path; });
+}
+
+void TFormLauncher::OpenAndPresentBrowsed(const std::function<QString()>& path) {
     try {
         if (ButtonFullScreen->isChecked()) {
             MediaPlayer1->SetDisplay(nullptr);
@@ -128,7 +136,7 @@ void TFormLauncher::OpenAndPresentSelected() {
         MediaPlayer1->Close();
         Timer1->stop();
         ArmTransport();
-        MediaPlayer1->SetFileName(SelectedVideoPath());
+        MediaPlayer1->SetFileName(path());
         Slider1->setEnabled(true);
         Slider1->SetValue(0);
         PresentOpened(*this);

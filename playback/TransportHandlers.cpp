@@ -122,7 +122,7 @@ void TFormLauncher::MediaPlayer1Notify() {
 
 void TFormLauncher::Slider1ValueChange() {
     Quietly([this] {
-        if (!Timer1->isActive()) {
+        if (!Timer1->isActive() && !SliderFollowsKeySeek) {
             MediaPlayer1->Seek(SliderValueToPosition(Slider1->Value()));
         }
     });

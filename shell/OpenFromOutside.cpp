@@ -2,7 +2,6 @@
 // a file manager. Either goes through the browser, as if the user had picked the file there.
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
-#include "browser/FolderScan.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBoxes.h"
 #include "shell/ExternalOpen.h"
@@ -23,6 +22,11 @@ namespace {
 bool IsFolder(const QString& path) {
     std::error_code error;
     return std::filesystem::is_directory(FsPath(path), error);
+}
+
+bool IsFile(const QString& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(FsPath(path), error);
 }
 
 int IndexOfName(const TFileListBox& list, const QString& name) {
@@ -48,27 +52,31 @@ void TFormLauncher::OpenFromOutside(const QString& path) {
         OpenAndPresentStored(path);
         return;
     }
-    PlayListedFromOutside(NameOf(path), true);
+    PlayListedFromOutside(path, true);
 }
 
-void TFormLauncher::PlayListedFromOutside(const QString& name, bool mayReadAgain) {
+void TFormLauncher::PlayListedFromOutside(const QString& path, bool mayReadAgain) {
     // A large folder's names are read in the background: the file is looked for once they
     // are in.
     const QPointer<TFormLauncher> self(this);
-    ListBoxVideos->WhenFilled([self, name, mayReadAgain] {
+    ListBoxVideos->WhenFilled([self, path, mayReadAgain] {
         Guarded(self, [&] {
             if (!self) {
                 return;
             }
-            const int index = IndexOfName(*self->ListBoxVideos, name);
+            const int index = IndexOfName(*self->ListBoxVideos, NameOf(path));
             if (index < 0 && mayReadAgain) {
                 // The folder was already listed, before the file came there: read it again.
                 self->DirectoryListBox1->Update();
-                self->PlayListedFromOutside(name, false);
+                self->PlayListedFromOutside(path, false);
                 return;
             }
             if (index < 0) {
-                return; // not a video the browser offers
+                // A kind the browser does not list (an .mp4, a .mkv): opening it is what was
+                // asked. Nothing stays highlighted, so Store has no file to store.
+                self->ListBoxVideos->SetItemIndex(-1);
+                self->OpenAndPresentUnlisted(path);
+                return;
             }
             self->ListBoxVideos->SetItemIndex(index);
             self->ListBoxVideosChange(); // as the user's own highlight raises it
@@ -78,9 +86,9 @@ void TFormLauncher::PlayListedFromOutside(const QString& name, bool mayReadAgain
 }
 
 void TFormLauncher::dragEnterEvent(QDragEnterEvent* event) {
-    // Only what the browser could show: a folder, or a file of the kinds it lists.
+    // A folder, or a file: whether the engine can play it is found out by opening it.
     const std::optional<QString> path = DroppedFile(event->mimeData()->urls());
-    if (path && (IsFolder(*path) || TFileMask(ListBoxVideos->Mask()).Matches(NameOf(*path)))) {
+    if (path && (IsFolder(*path) || IsFile(*path))) {
         event->acceptProposedAction();
     }
 }

@@ -11,6 +11,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
 #include "platform/SettingsPlaces.h"
+#include "playback/PictureCaption.h"
+#include "playback/SliderPreview.h"
 #include "playback/SliderReadout.h"
 #include "shell/FrameGlyphs.h"
 
@@ -55,6 +57,8 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
     ConnectHandlers();
     BuildShortcuts();
     AttachPositionReadout(*this);
+    AttachSliderPreview(*this);
+    PictureCaption = new TPictureCaption(PanelBottom);
     qApp->installEventFilter(this);
     FormCreate();
 }

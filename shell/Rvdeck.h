@@ -8,6 +8,8 @@
 // capture/, browser/BrowserHandlers.cpp) -> this header -> the widgets (controls/, browser/)
 // -> platform/ (the stand-ins for the system, the profile files and the media device).
 #include "platform/SettingsPlaces.h"
+#include "playback/SoundLevel.h"
+#include "playback/WatchKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,12 +28,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFileDialog;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
+class QKeyEvent;
 class QMenu;
+class QWheelEvent;
 
 namespace reelvane {
 
@@ -46,6 +51,7 @@ class TFormInstructions;
 class TFormError;
 class TFormAbout;
 class TFileCheck;
+class TPictureCaption;
 
 // Where the window keeps its files and where the browser starts. The program takes the real
 // places; tests give temporary folders so they never touch the user's files.
@@ -152,6 +158,13 @@ public:
     void UpdatePlayButtons();
     void LoadSlotCaptions();
     void StoreSelectedVideo(int slot);
+    // One store; StoreSelectedVideo runs them one at a time. A store's write runs off the
+    // window's thread while the window waits for it; a store asked for meanwhile (by an
+    // accessibility action, say: the user's own input is held back) waits in StoresWaiting and
+    // runs right after it, so no two writes of the file overlap and none is lost.
+    void StoreOneSlot(int slot);
+    bool StoreRunning = false;
+    std::vector<int> StoresWaiting;
     void PlayStoredVideo(int slot);
     QString SettingsFileName() const;
     // The file each slot's caption shows, and the off-thread check that greys the captions of
@@ -189,9 +202,13 @@ public:
     // what it throws goes to the caller with those steps done.
     void OpenAndPresentStoredFrom(const std::function<QString()>& readPath);
     void OpenAndPresentSelected(); // variant B, from the browser
+    // Variant B for a file handed over from outside that the browser does not list (an .mp4,
+    // a .mkv): the browser stands on its folder with nothing highlighted.
+    void OpenAndPresentUnlisted(const QString& path);
 
     // Transport and tracking: playback/TransportHandlers.cpp. The slider's position tooltip is
-    // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp).
+    // attached at start-up by AttachPositionReadout (playback/SliderReadout.cpp), its preview
+    // picture of the frame under the pointer by AttachSliderPreview (playback/SliderPreview.cpp).
     void ButtonStopVideoClick();
     void ButtonPlayClick();
     void ButtonRewindClick();
@@ -228,16 +245,43 @@ public:
     // Opening from outside: shell/OpenFromOutside.cpp (with the drag and drop events below).
     // A video handed over from outside (named on the command line, or dropped on the window):
     // the browser goes to its folder, highlights it once the folder's names are in, and plays
-    // it as "Play Selected" does. A folder is only browsed to; a file the browser does not
-    // list is not played; a pipe, a device or a link to nothing is refused as a failed open.
+    // it as "Play Selected" does. A folder is only browsed to. A file the browser does not
+    // list is opened all the same, with nothing highlighted (OpenAndPresentUnlisted); a pipe,
+    // a device or a link to nothing is refused as a failed open, and so is one the engine
+    // cannot play.
     void OpenFromOutside(const QString& path);
 
-    // Once the browser's list holds its folder's names, the file `name` is highlighted and
-    // played; when the list lacks it and `mayReadAgain`, the folder is read again first.
-    void PlayListedFromOutside(const QString& name, bool mayReadAgain);
+    // Once the browser's list holds its folder's names, the file at `path` is highlighted and
+    // played; when the list lacks it and `mayReadAgain`, the folder is read again first, and
+    // then it is opened unlisted.
+    void PlayListedFromOutside(const QString& path, bool mayReadAgain);
 
     // Keyboard: shell/RvdeckKeys.cpp (with eventFilter and BuildShortcuts).
     void PauseKeyPress();
+    // The keys of watching, taken before the focused control of this window (or the driver's
+    // full-screen window) sees them: shell/WatchingKeys.cpp. True when the key was one.
+    bool WatchingKeyPress(QObject* watched, const QKeyEvent& key);
+    void RunWatchCommand(WatchCommand command);
+
+    // Sound level and mute, by key or by the wheel over the picture: playback/SoundHandlers.cpp.
+    // The level holds for every file of the run and is stored nowhere; each change is shown
+    // for a moment over the picture in PictureCaption.
+    SoundLevel Sound;
+    TPictureCaption* PictureCaption = nullptr;
+    void SoundLevelUp();
+    void SoundLevelDown();
+    void SoundMuteToggle();
+    bool PictureWheel(QObject* watched, const QWheelEvent& wheel);
+    int WheelAngleHeld = 0; // wheel movement short of a whole step, kept for the next one
+
+    // Seeking by key onto an exact frame: playback/KeySeeking.cpp. A playing video plays on
+    // from there; a standing one stands there, with the slider showing it at once.
+    void SeekByKey(int seconds);
+    void SeekToFirstFrame();
+    void SeekToLastFrame();
+    // Set while the slider is moved to where a key seek took the device, so that its value
+    // change does not seek the device again (to a multiple of five units).
+    bool SliderFollowsKeySeek = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -252,11 +296,14 @@ private:
     void BuildTransport();
     void BuildPictureArea();
     void BuildBrowser();
-    void ConnectHandlers();                              // shell/RvdeckEvents.cpp
-    void BuildShortcuts();                               // shell/RvdeckKeys.cpp
-    void ReportOpenFailure(const std::exception& error); // playback/OpenAndPresent.cpp
-    void ShowSlot(int slot, const QString& path);        // slots/SlotHandlers.cpp
+    void ConnectHandlers();                                           // shell/RvdeckEvents.cpp
+    void BuildShortcuts();                                            // shell/RvdeckKeys.cpp
+    void ReportOpenFailure(const std::exception& error);              // playback/OpenAndPresent.cpp
+    void OpenAndPresentBrowsed(const std::function<QString()>& path); // the same
+    void ShowSlot(int slot, const QString& path);                     // slots/SlotHandlers.cpp
     void ShowSlotPresence(const QStringList& paths, const QList<bool>& present);
+    void KeySeekTo(std::int32_t position); // playback/KeySeeking.cpp
+    void ShowSoundLevel();                 // playback/SoundHandlers.cpp
 
     TLauncherPlaces places_;
 };

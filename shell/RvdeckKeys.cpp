@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QWheelEvent>
 
 namespace reelvane {
 
@@ -51,6 +52,15 @@ void TFormLauncher::PauseKeyPress() {
 }
 
 bool TFormLauncher::eventFilter(QObject* watched, QEvent* event) {
+    // The keys of watching and the wheel over the picture come first, wherever the focus is.
+    if (event->type() == QEvent::KeyPress &&
+        WatchingKeyPress(watched, *static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    if (event->type() == QEvent::Wheel &&
+        PictureWheel(watched, *static_cast<QWheelEvent*>(event))) {
+        return true;
+    }
     // Enter, taken at its first delivery to the focused control of this window, before it
     // travels up to the parents:
     // - a push button clicks itself, as the focused button does on the classic platform;

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBoxes.h"
+#include "platform/OffThreadWait.h"
 #include "slots/FileCheck.h"
 
 #include <QEvent>
@@ -140,11 +141,28 @@ void TFormLauncher::ShowSlotPresence(const QStringList& paths, const QList<bool>
 }
 
 void TFormLauncher::StoreSelectedVideo(int slot) {
+    StoresWaiting.push_back(slot);
+    if (StoreRunning) {
+        return; // the running store's handler runs it next
+    }
+    StoreRunning = true;
+    while (!StoresWaiting.empty()) {
+        const int next = StoresWaiting.front();
+        StoresWaiting.erase(StoresWaiting.begin());
+        StoreOneSlot(next); // lets no error out
+    }
+    StoreRunning = false;
+}
+
+void TFormLauncher::StoreOneSlot(int slot) {
     try {
         // The path keeps its case: file names on this system are case-sensitive.
         const QString path = SelectedVideoPath();
         TIniFile settings(SettingsFileName());
-        settings.WriteString(SlotSection(slot), SlotKey(), path);
+        // The write reads and rewrites the whole file, which a long-used one or a slow disk
+        // makes slow: the window goes on painting meanwhile, and the store still ends, with
+        // its caption or its message, before this handler returns.
+        WaitOffThread([&] { settings.WriteString(SlotSection(slot), SlotKey(), path); });
         // Only a path that is in the file becomes the default of later slot reads.
         LastStoredPath = path;
         ShowSlot(slot, SlotPathIn(settings, slot, LastStoredPath));

@@ -3,9 +3,22 @@
 #include "platform/gst/FrameImage.h"
 #include "platform/gst/LocalOnly.h"
 
+#include <atomic>
+#include <ctime>
 #include <gst/app/gstappsink.h>
 
 namespace reelvane::gst {
+
+namespace {
+
+// decodebin's deep-element-added, on the streaming thread whose stream made it plug the element.
+void SetDecoderThreads(GstBin*, GstBin*, GstElement* element, gpointer threads) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr) {
+        g_object_set(element, "max-threads", GPOINTER_TO_INT(threads), nullptr);
+    }
+}
+
+} // namespace
 
 struct BarePipeline::Impl {
     GstElement* pipeline = nullptr;
@@ -20,12 +33,6 @@ struct BarePipeline::Impl {
             gst_pad_link(pad, convertPad);
         }
         gst_object_unref(convertPad);
-    }
-
-    static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr) {
-            g_object_set(element, "max-threads", GPOINTER_TO_INT(threads), nullptr);
-        }
     }
 
     static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self) {
@@ -75,7 +82,7 @@ BarePipeline::BarePipeline(const QString& path, FrameHandler onFrame, int decode
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::OnPadAdded), impl_.get());
     if (decoderThreads >= 0) {
         // On the streaming thread whose stream made decodebin plug the element.
-        g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded),
+        g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&SetDecoderThreads),
                          GINT_TO_POINTER(decoderThreads));
     }
     gst_bin_add_many(GST_BIN(impl_->pipeline), source, decoder, impl_->convert, impl_->sink,
@@ -113,6 +120,60 @@ bool BarePipeline::Ended() {
     }
     gst_message_unref(message);
     return true;
+}
+
+double SingleThreadDecodeCpuMsPerFrame(const QString& path) {
+    EnsureInitialised();
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(source, "location", path.toUtf8().constData(), nullptr);
+    GstCaps* raw = gst_caps_from_string("video/x-raw");
+    g_object_set(decoder, "caps", raw, nullptr);
+    gst_caps_unref(raw);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&SetDecoderThreads),
+                     GINT_TO_POINTER(1));
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer into) {
+                         GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(into), "sink");
+                         if (!gst_pad_is_linked(sinkPad)) {
+                             gst_pad_link(pad, sinkPad);
+                         }
+                         gst_object_unref(sinkPad);
+                     }),
+                     sink);
+    gst_bin_add_many(GST_BIN(pipeline), source, decoder, sink, nullptr);
+    gst_element_link(source, decoder);
+    std::atomic<int> frames{0};
+    GstPad* counted = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(
+        counted, GST_PAD_PROBE_TYPE_BUFFER,
+        +[](GstPad*, GstPadProbeInfo*, gpointer count) {
+            ++*static_cast<std::atomic<int>*>(count);
+            return GST_PAD_PROBE_OK;
+        },
+        &frames, nullptr);
+    gst_object_unref(counted);
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE);
+    const int prerolled = frames.load();
+    timespec start{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(
+        bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    timespec stop{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &stop);
+    gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    const double ms =
+        double(stop.tv_sec - start.tv_sec) * 1e3 + double(stop.tv_nsec - start.tv_nsec) / 1e6;
+    const int played = frames.load() - prerolled;
+    return played > 0 ? ms / played : 0;
 }
 
 } // namespace reelvane::gst

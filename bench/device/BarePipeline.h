@@ -39,4 +39,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The decode floor: the file's pictures decoded with a single decoder thread and dropped, as
+// fast as they come (filesrc ! decodebin ! fakesink); the process's CPU time per picture, in
+// milliseconds. Blocks until the end.
+double SingleThreadDecodeCpuMsPerFrame(const QString& path);
+
 } // namespace reelvane::gst

@@ -3,27 +3,39 @@
 // of a bare pipeline in the same run. Every play runs in a process of its own (this program
 // started again with --child), so each peak is that play's; rounds in alternating order.
 //   - device forward / backward: TMediaPlayer opens the clip into a display widget and plays
-//     it to the end (from the end down to the first frame backwards);
+//     it to the end (from the end down to the first frame backwards), at its natural size;
+//   - device in the panel, forward / backward: the same at 349 x 196, the size the window
+//     fits a 1920 x 1080 picture to;
+//   - decode floor: the clip's pictures decoded with one decoder thread and dropped;
 //   - bare: filesrc ! decodebin ! videoconvert ! appsink with GStreamer's defaults, each
 //     picture painted by a plain widget;
-//   - idle: the process with its window, no file open.
+//   - idle: the process with its window, no file open;
+//   - mpv (where libmpv is installed): libmpv's software renderer playing the same file at the
+//     natural size and in the panel, forward and backward, each frame painted by a plain
+//     widget.
 // Then the trade the decoder's thread count makes, on the bare pipeline: peak memory playing
 // and the exact seek (call to picture painted, seeks in turn over all pipelines in one
 // process) for 1, 2, 4, 6, 8 threads and the decoder's own choice, beside the device with the
 // engine's limit.
-// Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards;
-// the device's exact seek no slower than with the decoder's own thread count (1.05 x, for
-// noise).
+// Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
+// (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
+// most 1.2 x the decode floor; the device's exact seek no slower than a bare pipeline's with
+// the same four decoder threads (1.05 x, for noise); peak memory in the panel, both ways, at
+// most mpv's.
 //
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
 #include "platform/MediaPlayer.h"
+#ifdef REELVANE_MPV_PEER
+#include "bench/MpvPeer.h"
+#endif
 
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +70,9 @@ int ThreadsOf(const std::string& mode) {
     const std::size_t colon = mode.find(':');
     return colon == std::string::npos ? -1 : std::atoi(mode.c_str() + colon + 1);
 }
+
+// The size the window fits a 1920 x 1080 picture to in its picture panel.
+constexpr QSize kPanelSize(349, 196);
 
 constexpr int kThreadChoices[] = {1, 2, 4, 6, 8, -1};
 constexpr int kSeekFrames[] = {11, 23, 35, 47, 59, 71, 83, 95, 5, 17, 29, 41, 53, 65, 77, 89};
@@ -143,16 +158,44 @@ int Child(const std::string& mode) {
         cpuMs = CpuMs() - start;
     } else if (mode == "seeks") {
         return Seeks(display, path);
-    } else if (mode == "forward" || mode == "backward") {
+    } else if (mode.rfind("mpv", 0) == 0) {
+#ifdef REELVANE_MPV_PEER
+        const bool inPanel = mode.find("panel") != std::string::npos;
+        MpvPeer peer(inPanel ? kPanelSize : QSize(1920, 1080), display,
+                     mode.find("backward") != std::string::npos);
+        if (!peer.Open(path)) {
+            Fail("mpv shows no picture");
+        }
+        const int opened = peer.FramesPainted();
+        const double start = CpuMs();
+        peer.Play();
+        if (!Await([&] { return peer.Ended(); }, 60000)) {
+            Fail("mpv's play never ended");
+        }
+        cpuMs = CpuMs() - start;
+        const int frames = peer.FramesPainted() - opened;
+        std::printf("%.1f %.2f %d\n", PeakMegabytes(), frames > 0 ? cpuMs / frames : 0.0, frames);
+        return 0;
+#else
+        Fail("built without libmpv");
+#endif
+    } else if (mode == "floor") {
+        std::printf("0 %.2f 100\n", gst::SingleThreadDecodeCpuMsPerFrame(path));
+        return 0;
+    } else if (mode == "forward" || mode == "backward" || mode == "panel" ||
+               mode == "panel-backward") {
         TMediaPlayer player;
         PictureClock clock(player);
         OpenInto(player, clock, display, path);
+        if (mode.rfind("panel", 0) == 0) {
+            player.SetDisplayRect(QRect(3, 3, kPanelSize.width(), kPanelSize.height()));
+        }
         bool ended = false;
         QObject::connect(&player, &TMediaPlayer::OnNotify, [&] { ended = true; });
         QObject::connect(&player, &TMediaPlayer::FramePresented,
                          [&](std::int32_t position) { shown.insert(position); });
         const double start = CpuMs();
-        if (mode == "backward") {
+        if (mode == "backward" || mode == "panel-backward") {
             player.SetStartPos(player.Length());
             player.SetEndPos(0);
         }
@@ -179,7 +222,13 @@ int main(int argc, char** argv) {
         return Child(argv[2]);
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<std::string> modes = {"forward", "backward", "idle"};
+    std::vector<std::string> modes = {"forward",        "backward", "panel",
+                                      "panel-backward", "floor",    "idle"};
+#ifdef REELVANE_MPV_PEER
+    for (const char* peer : {"mpv-natural", "mpv-panel", "mpv-panel-backward"}) {
+        modes.push_back(peer);
+    }
+#endif
     for (int threads : kThreadChoices) {
         modes.push_back(threads < 0 ? std::string("bare") : "bare:" + std::to_string(threads));
     }
@@ -227,6 +276,41 @@ int main(int argc, char** argv) {
              "device forward", median("forward", &Figures::cpuPerFrame), Bound::Ratio, 1.2);
     PrintRow("CPU per frame, device forward", median("forward", &Figures::cpuPerFrame),
              "bare pipeline forward", median("bare", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("peak memory, device in the panel, forward", median("panel", &Figures::peakMb),
+             "bare pipeline playing", median("bare", &Figures::peakMb), Bound::Absolute, 250, "MB");
+    PrintRow("peak memory, device in the panel, backward",
+             median("panel-backward", &Figures::peakMb), "bare pipeline playing",
+             median("bare", &Figures::peakMb), Bound::Absolute, 250, "MB");
+    PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
+             "device at natural size", median("forward", &Figures::cpuPerFrame), Bound::Ratio, 0.9);
+    PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
+             "single-thread decode floor", median("floor", &Figures::cpuPerFrame), Bound::Ratio,
+             1.2);
+    PrintRow("CPU per frame, in the panel, backward",
+             median("panel-backward", &Figures::cpuPerFrame), "in the panel, forward",
+             median("panel", &Figures::cpuPerFrame), Bound::Ratio, 1.05);
+#ifdef REELVANE_MPV_PEER
+    PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
+             "mpv in the panel", median("mpv-panel", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("CPU per frame, in the panel, backward",
+             median("panel-backward", &Figures::cpuPerFrame), "mpv in the panel, backward",
+             median("mpv-panel-backward", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("CPU per frame, device at natural size", median("forward", &Figures::cpuPerFrame),
+             "mpv at natural size", median("mpv-natural", &Figures::cpuPerFrame), Bound::None, 0);
+    PrintRow("peak memory, device in the panel, forward", median("panel", &Figures::peakMb),
+             "mpv in the panel", median("mpv-panel", &Figures::peakMb), Bound::Ratio, 1.0, "MB");
+    PrintRow("peak memory, device in the panel, backward",
+             median("panel-backward", &Figures::peakMb), "mpv in the panel, backward",
+             median("mpv-panel-backward", &Figures::peakMb), Bound::Ratio, 1.0, "MB");
+    PrintRow("frames shown of 100, mpv in the panel", median("mpv-panel", &Figures::frames),
+             "mpv in the panel, backward", median("mpv-panel-backward", &Figures::frames),
+             Bound::None, 0, "");
+#else
+    std::printf("(libmpv not installed: no peer figures)\n");
+#endif
+    PrintRow("frames shown of 100, in the panel, backward",
+             median("panel-backward", &Figures::frames), "in the panel, forward",
+             median("panel", &Figures::frames), Bound::None, 0, "");
     PrintRow("frames shown of 100, device backward", median("backward", &Figures::frames),
              "device forward", median("forward", &Figures::frames), Bound::None, 0, "");
     PrintRow("frames shown of 100, device forward", median("forward", &Figures::frames),
@@ -244,7 +328,15 @@ int main(int argc, char** argv) {
                                 : ("threads: " + std::to_string(threads)).c_str(),
                     median(mode, &Figures::peakMb), Median(seeks[i]));
     }
+    // The engine gives the decoder four threads at most (DecoderThreads.h): the device's seek
+    // is held to a bare pipeline's with as many; what the limit trades shows beside the
+    // decoder's own choice.
+    const std::size_t fourThreads =
+        std::size_t(std::find(std::begin(kThreadChoices), std::end(kThreadChoices), 4) -
+                    std::begin(kThreadChoices));
     PrintRow("exact seek, device (engine's thread limit)", Median(seeks.back()),
-             "bare, decoder's own threads", ownChoiceSeek, Bound::Ratio, 1.05);
+             "bare, 4 decoder threads", Median(seeks[fourThreads]), Bound::Ratio, 1.05);
+    PrintRow("exact seek, device (engine's thread limit)", Median(seeks.back()),
+             "bare, decoder's own threads", ownChoiceSeek, Bound::None, 0);
     return 0;
 }

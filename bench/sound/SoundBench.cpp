@@ -4,12 +4,18 @@
 //   - open: Open() called -> the first frame painted in the display;
 //   - seek: Seek() on the stopped device -> the frame painted, to frames spread over the file;
 //   - play: Play() from a frame -> the first frame painted after it.
-// Target: open and seek with sound no slower than 1.2 x without.
+// Where libmpv is installed, it opens the file with sound too (loadfile -> the first frame
+// rendered by its software renderer and painted), taking turns with the device.
+// Targets: open and seek with sound no slower than 1.2 x without; the open no slower than
+// mpv's.
 //
 //   build/bench/sound/sound_bench [rounds]
 #include "bench/BenchTools.h"
 #include "platform/MediaPlayer.h"
 #include "platform/gst/Teardown.h"
+#ifdef REELVANE_MPV_PEER
+#include "bench/MpvPeer.h"
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -78,6 +84,13 @@ int main(int argc, char** argv) {
     muteDisplay.show();
     Side sound(soundDisplay, "h264-aac.mov");
     Side mute(muteDisplay, "h264-mute.mov");
+#ifdef REELVANE_MPV_PEER
+    QWidget peerDisplay;
+    peerDisplay.setGeometry(0, 0, 600, 400);
+    peerDisplay.show();
+    MpvPeer peer(QSize(568, 320), peerDisplay, false);
+    std::vector<double> peerOpen;
+#endif
     for (int round = -1; round < rounds; ++round) { // a round to warm up
         const bool counted = round >= 0;
         int turn = round + 1;
@@ -87,6 +100,19 @@ int main(int argc, char** argv) {
                 side.open.push_back(ms);
             }
         });
+#ifdef REELVANE_MPV_PEER
+        {
+            QElapsedTimer clock;
+            clock.start();
+            if (!peer.Open(sound.path)) {
+                Fail("mpv shows no picture");
+            }
+            if (counted) {
+                peerOpen.push_back(MsSince(clock));
+            }
+            peer.Close();
+        }
+#endif
         for (int frame : kSeekFrames) {
             OnBothSides(turn++, sound, mute, [&](Side& side) {
                 const double ms = side.Seek(frame);
@@ -108,6 +134,10 @@ int main(int argc, char** argv) {
                 rounds, sound.open.size(), sound.seek.size());
     PrintRow("open -> first frame, with sound", Median(sound.open), "without sound",
              Median(mute.open), Bound::Ratio, 1.2);
+#ifdef REELVANE_MPV_PEER
+    PrintRow("open -> first frame, with sound", Median(sound.open), "mpv, the same file",
+             Median(peerOpen), Bound::Ratio, 1.0);
+#endif
     PrintRow("seek -> frame, with sound", Median(sound.seek), "without sound", Median(mute.seek),
              Bound::Ratio, 1.2);
     PrintRow("play -> first frame moving, with sound", Median(sound.play), "without sound",

@@ -11,7 +11,7 @@
 //     window with text must.
 // All run in this same executable, so they load the same libraries. The platform is the
 // display in DISPLAY when there is one, else offscreen.
-// Target: the launcher within 1.3 x the minimal window in both folders.
+// Target: the launcher within 1.25 x the bare minimal window in both folders.
 //
 //   build/bench/startup/startup_bench [rounds]
 #include "bench/BenchPlatform.h"
@@ -197,9 +197,9 @@ int main(int argc, char** argv) {
     const double text = Median(kinds[1].ms);
     for (int launcher : {2, 3}) {
         PrintRow(kinds[launcher].name, Median(kinds[launcher].ms), kinds[0].name, bare,
-                 Bound::Ratio, 1.3);
+                 Bound::Ratio, 1.25);
         PrintRow(kinds[launcher].name, Median(kinds[launcher].ms), kinds[1].name, text,
-                 Bound::Ratio, 1.3);
+                 Bound::Ratio, 1.25);
     }
     return 0;
 }

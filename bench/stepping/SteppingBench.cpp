@@ -7,8 +7,14 @@
 //   - bare: filesrc ! decodebin ! videoconvert ! appsink, an exact seek to the frame the first
 //     step goes to, the picture painted by a plain widget.
 // Each figure runs from the call to the frame painted on the GUI thread (offscreen platform).
+// Then a walk back through h264-1080p.avi (the same picture as an AVI, 125 frames) in the
+// panel (349 x 196), one step every 100 ms as a user holding the key makes them: 100 steps
+// across 8 keyframes, from frame 109 down to 9, the interval before each one decoded
+// ahead while the walk is in it; its slowest step and its median, keyframes included. The
+// walk's first keyframe (108) comes one step after its start, so the interval before it has a
+// single step's time to be decoded; the slowest step past it is shown too.
 // Targets: a step onto a kept frame within one refresh (16 ms); the first step of an interval
-// no slower than 1.1 x the bare exact seek.
+// no slower than 1.1 x the bare exact seek; every step of the walk within 16 ms.
 //
 //   build/bench/stepping/stepping_bench [rounds]
 #include "bench/BareView.h"
@@ -19,6 +25,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -111,6 +118,42 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The walk: the display at the panel's size, a fresh device so nothing is kept yet.
+    std::vector<double> walk, walkBoundaries;
+    double walkSlowest = 0;
+    double walkSlowestLater = 0; // past the walk's first keyframe
+    for (int round = 0; round < rounds; ++round) {
+        TMediaPlayer walker;
+        PictureClock walkClock(walker);
+        OpenInto(walker, walkClock, display, ClipPath("h264-1080p.avi"));
+        walker.SetDisplayRect(QRect(3, 3, 349, 196));
+        auto walkStep = [&](int frame) {
+            walkClock.Start(frame);
+            walker.Seek(frame);
+            const double ms = walkClock.Wait();
+            if (test::FrameNumberOf(walker.FrameOnScreen()) != frame) {
+                Fail("a step of the walk showed another frame than the one asked for");
+            }
+            return ms;
+        };
+        walkStep(109); // where the walk starts: its interval decoded, nothing before it
+        Await([] { return false; }, 100);
+        for (int frame = 108; frame >= 9; --frame) {
+            QElapsedTimer pace;
+            pace.start();
+            const double ms = walkStep(frame);
+            walk.push_back(ms);
+            if (frame % kInterval == kInterval - 1) {
+                walkBoundaries.push_back(ms); // the first step into an interval
+            }
+            walkSlowest = std::max(walkSlowest, ms);
+            if (frame < 108 - kInterval) {
+                walkSlowestLater = std::max(walkSlowestLater, ms);
+            }
+            Await([] { return false; }, std::max(0, 100 - int(pace.elapsed())));
+        }
+    }
+
     std::printf("stepping_bench: h264-1080p.mov (1920x1080, keyframe every %d frames), %d rounds, "
                 "medians of %zu first steps, %zu following steps\n",
                 kInterval, rounds, first.size(), following.size());
@@ -121,5 +164,14 @@ int main(int argc, char** argv) {
              Bound::Ratio, 1.1);
     PrintRow("step forward from a frame just sought", Median(forward), "bare exact seek", bareMs,
              Bound::None, 0);
+    std::printf("walk back at 10 steps a second, h264-1080p.avi in the panel: %zu steps, %zu "
+                "across a keyframe\n",
+                walk.size(), walkBoundaries.size());
+    PrintRow("walk: slowest step", walkSlowest, "bare exact seek", bareMs, Bound::Absolute, 16);
+    PrintRow("walk: slowest step past its first keyframe", walkSlowestLater, "bare exact seek",
+             bareMs, Bound::Absolute, 16);
+    PrintRow("walk: median step", Median(walk), "bare exact seek", bareMs, Bound::Absolute, 16);
+    PrintRow("walk: median first step into an interval", Median(walkBoundaries), "bare exact seek",
+             bareMs, Bound::Absolute, 16);
     return 0;
 }

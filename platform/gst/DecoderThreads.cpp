@@ -8,13 +8,13 @@ namespace reelvane::gst {
 
 namespace {
 
-constexpr unsigned kMostThreads = 6;
+constexpr unsigned kMostThreads = 4;
 
-void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
     // libav's decoders take their thread count from "max-threads" (0: one per core).
-    GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (threads != nullptr && threads->value_type == G_TYPE_INT) {
-        g_object_set(element, "max-threads", int(DecoderThreads()), nullptr);
+    GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (property != nullptr && property->value_type == G_TYPE_INT) {
+        g_object_set(element, "max-threads", int(GPOINTER_TO_UINT(threads)), nullptr);
     }
 }
 
@@ -29,10 +29,11 @@ unsigned DecoderThreads() {
     return std::clamp(cores, 1u, kMostThreads);
 }
 
-void LimitDecoderThreads(GstElement* decodebin) {
+void LimitDecoderThreads(GstElement* decodebin, unsigned threads) {
     // On the streaming thread whose stream made decodebin plug the element (typefind's, a
     // demuxer's or a queue's).
-    g_signal_connect(decodebin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
+    g_signal_connect(decodebin, "deep-element-added", G_CALLBACK(&OnElementAdded),
+                     GUINT_TO_POINTER(threads));
 }
 
 } // namespace reelvane::gst

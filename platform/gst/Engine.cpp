@@ -14,6 +14,13 @@
 
 namespace reelvane::gst {
 
+std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded) {
+    return [decoded = std::move(decoded)] {
+        BgrxConverter converter;
+        return converter.Convert(decoded.get());
+    };
+}
+
 GstFlowReturn Engine::Impl::OnNewSample(GstAppSink* sink, gpointer self) {
     if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
         static_cast<Impl*>(self)->Deliver(sample);
@@ -86,8 +93,34 @@ void Engine::Impl::Deliver(GstSample* sample) {
     }
     delivered.streamTimeNs = std::int64_t(GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : pts);
     delivered.flushEpoch = flushEpoch.load();
-    ++pictures;
+    if (scaling.load()) {
+        // The decoded picture this one was scaled from came through the probe just before,
+        // on this same thread.
+        std::lock_guard lock(sizeMutex);
+        if (lastDecoded) {
+            delivered.natural = NaturalImageOf(std::move(lastDecoded));
+            lastDecoded.reset();
+        }
+    }
+    if (pictures.fetch_add(1) == 0 && delivered.streamTimeNs >= 0) {
+        firstPictureNs = delivered.streamTimeNs;
+    }
     Hand(std::move(delivered), true);
+    std::int64_t seekShownNs = -1;
+    {
+        std::lock_guard lock(cacheMutex);
+        std::swap(seekShownNs, keptTargetNs);
+        if (!keeping) {
+            seekShownNs = -1;
+        }
+    }
+    if (seekShownNs >= 0) {
+        // Handed over first: the prefetch's flush must find the picture on its way to the
+        // window already.
+        std::lock_guard lock(mutex);
+        prefetchAfterNs = seekShownNs;
+        wake.notify_one();
+    }
 }
 
 void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
@@ -106,6 +139,19 @@ void Engine::Impl::Hand(Frame handed, bool fromPipeline) {
     }
 }
 
+void ReleasePipeline(GstElement* pipeline, GstBus* bus) {
+    if (pipeline != nullptr) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    if (bus != nullptr) {
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+    }
+    if (pipeline != nullptr) {
+        gst_object_unref(pipeline);
+    }
+}
+
 void Engine::Impl::TearDown() {
     {
         std::lock_guard lock(mutex);
@@ -115,20 +161,16 @@ void Engine::Impl::TearDown() {
     if (worker.joinable()) {
         worker.join();
     }
-    if (pipeline != nullptr) {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-    }
-    if (bus != nullptr) {
-        // Taken off once the pipeline is stopped; what it handed the worker is released below.
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-    }
+    // The bus handler is taken off once the pipeline is stopped; what it handed the worker is
+    // released after.
+    ReleasePipeline(pipeline, bus);
     for (GstMessage* message : messages) {
         gst_message_unref(message);
     }
     messages.clear();
-    if (pipeline != nullptr) {
-        gst_object_unref(pipeline);
+    if (cover != nullptr) {
+        gst_sample_unref(cover);
+        cover = nullptr;
     }
     // Pictures decodebin offered before a close cut it short of no-more-pads: the streaming
     // threads are stopped, nothing takes them any more.
@@ -139,11 +181,16 @@ void Engine::Impl::TearDown() {
         }
         offeredPictures.clear();
     }
-    for (GstElement* element : {videoConvert, videoSink}) {
+    for (GstElement* element : {upright, videoConvert, videoSize, videoSink}) {
         if (element != nullptr) {
             gst_object_unref(element);
         }
     }
+    std::lock_guard lock(soundMutex);
+    for (GstElement* volume : soundVolumes) {
+        gst_object_unref(volume);
+    }
+    soundVolumes.clear();
 }
 
 Engine::Engine(const QString& path) : impl_(std::make_unique<Impl>()) {
@@ -164,6 +211,26 @@ Engine::~Engine() {
         impl->TearDown();
         delete impl;
     });
+}
+
+void Engine::SetPictureSize(QSize size) {
+    const QSize natural = impl_->info.naturalSize;
+    const QSize shown = !size.isEmpty() && !natural.isEmpty() &&
+                                (size.width() < natural.width() || size.height() < natural.height())
+                            ? size.boundedTo(natural)
+                            : QSize();
+    {
+        std::lock_guard lock(impl_->sizeMutex);
+        if (shown == impl_->shownSize) {
+            return;
+        }
+        impl_->shownSize = shown;
+        impl_->lastDecoded.reset();
+    }
+    impl_->scaling = !shown.isEmpty();
+    GstCaps* caps = PictureCaps(shown);
+    g_object_set(impl_->videoSize, "caps", caps, nullptr);
+    gst_caps_unref(caps);
 }
 
 const MediaInfo& Engine::Info() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine under TMediaPlayer: one open file as a GStreamer pipeline
-// (filesrc ! decodebin, video to an appsink as BGRx, sound to the audio output), a worker
+// (filesrc ! decodebin, video scaled and converted to BGRx at the size it is shown into an
+// appsink, sound to the audio output), a worker
 // thread that carries out seeks and state changes, and the hand-off of decoded frames.
 // This header shows no GStreamer type, so the facade stays free of it.
 // An Engine is made, called and destroyed on the GUI thread; its signals are emitted on its
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,18 +27,30 @@ struct MediaInfo {
     int framesPerSecondNum = 0; // 0 when the picture has no fixed rate
     int framesPerSecondDen = 1;
     std::int64_t frameCount = -1; // as the container counts frames; -1 when it does not
+    // Where the picture track itself ends, when its container says (a longer sound, or a movie
+    // longer than its tracks, goes on past it); 0 when unknown.
+    std::int64_t pictureEndNs = 0;
+    // One picture for the whole file: a picture track of a single frame, or the cover picture
+    // of a file with sound alone. Positions then follow the clock, not the picture.
+    bool stillPicture = false;
     // Why the file's sound cannot be played though its picture can (empty when it can).
     QString soundProblem;
     // What was mended in the file's header before the engine read it, for the log.
     QStringList headerMended;
+    // Whether a sound track is linked to the output (decoded and playing with the picture).
+    bool hasSound = false;
 };
 
-// A decoded picture with the stream time it belongs to. flushEpoch counts the flushing seeks
-// the stream had gone through when the picture arrived.
+// A decoded picture with the stream time it belongs to, at the size it is wanted at
+// (Engine::SetPictureSize). flushEpoch counts the flushing seeks the stream had gone through
+// when the picture arrived.
 struct Frame {
     QImage image;
     std::int64_t streamTimeNs = 0;
     std::uint64_t flushEpoch = 0;
+    // The same picture at its natural size, converted when it is asked for (it holds the
+    // decoder's picture meanwhile); empty when `image` is at the natural size already.
+    std::function<QImage()> natural;
 };
 
 // A flushing, exact seek: rate 1 from startNs to stopNs (-1: to the end), or rate -1 from
@@ -53,6 +67,12 @@ struct SeekRequest {
     bool isPlay = false;
     std::uint64_t playId = 0;
 };
+
+// Initialises the media libraries once per process (EnsureInitialised, LocalOnly.h) and loads
+// the plugins every open uses (files, type finding, demuxers, decoders, conversion, sound), so
+// the first open pays for none of it. Safe on any thread; an engine made meanwhile waits for
+// the initialisation in its own preparation, on its own thread.
+void PrepareEngine();
 
 class Engine : public QObject {
     Q_OBJECT
@@ -74,6 +94,13 @@ public:
     // not yet carried out is dropped only when a newer seek replaces it.
     void Request(std::uint64_t id, std::optional<SeekRequest> seek, bool playing);
 
+    // The size frames are shown at, in pixels: a picture shown smaller than its natural size
+    // is scaled and converted at that size in the pipeline, on its own threads, rather than
+    // converted whole and scaled when painted. An empty size, or one not smaller than the
+    // natural size in both directions, means the natural size. Applies to the frames decoded
+    // from now on and to kept frames shown from now on.
+    void SetPictureSize(QSize size);
+
     // The newest frame not yet taken (older ones were dropped).
     std::optional<Frame> TakeFrame();
     // The pipeline's own position: the position of files without a picture, and the clock a
@@ -83,6 +110,10 @@ public:
     PlayProgress Progress() const;
     // The engine's latest warning, or an empty string.
     QString LastWarning() const;
+    // The sound's level, 0 to 1 on the perceptual (cubic) scale, and mute: applied to the
+    // sound as it plays, without a pause, and to a sound linked later (a file still being
+    // prepared) as it is linked.
+    void SetSoundLevel(double perceptual, bool muted);
 
 signals:
     // The file is prerolled: Info holds what it has, and requests are carried out.

@@ -1,5 +1,7 @@
 #include "platform/gst/EngineImpl.h"
 
+#include <limits>
+
 // The engine's decoded-frame cache: a plain seek is carried out to the keyframe before its
 // target, the frames from there to the target are kept, and only the target's is converted
 // and shown. A later seek onto a kept frame is shown from the cache without the decoder, so
@@ -39,9 +41,23 @@ bool FrameTimes(const GstSegment& segment, GstCaps* caps, GstBuffer* buffer, std
 GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer != nullptr && impl->scaling.load()) {
+        // Held for the frame this picture becomes once scaled (Deliver, right after).
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        std::shared_ptr<GstSample> decoded(gst_sample_new(buffer, caps, nullptr, nullptr),
+                                           &gst_sample_unref);
+        if (caps != nullptr) {
+            gst_caps_unref(caps);
+        }
+        std::lock_guard lock(impl->sizeMutex);
+        impl->lastDecoded = std::move(decoded);
+    }
     std::int64_t targetNs = 0;
     {
         std::lock_guard lock(impl->cacheMutex);
+        if (impl->dropping) {
+            return GST_PAD_PROBE_DROP; // the rest of a cancelled prefetch
+        }
         if (!impl->keeping || buffer == nullptr) {
             return GST_PAD_PROBE_OK;
         }
@@ -67,29 +83,83 @@ GstPadProbeReturn Engine::Impl::OnDecodedFrame(GstPad* pad, GstPadProbeInfo* inf
     if (!sample) {
         return GST_PAD_PROBE_OK; // a picture without a time is shown as the decoder gives it
     }
+    const bool shown = endNs > targetNs;
     {
         std::lock_guard lock(impl->cacheMutex);
         impl->cache.Add(startNs, endNs, gst_buffer_get_size(buffer), std::move(sample));
+        if (shown && startNs <= targetNs && impl->prefetchOnShow) {
+            impl->keptTargetNs = startNs;
+        }
     }
     // Pictures that end before the target are kept, not shown: exactly those an exact seek
     // would have had the decoder drop.
-    return endNs <= targetNs ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+    return shown ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
 bool Engine::Impl::KeepsFrames(const SeekRequest& seek) const {
     return !seek.isPlay && seek.segment.rate > 0 && info.hasVideo && info.framesPerSecondNum > 0;
 }
 
-void Engine::Impl::StartKeeping(std::int64_t targetNs) {
+void Engine::Impl::StartKeeping(std::int64_t targetNs, bool prefetchAfter) {
     std::lock_guard lock(cacheMutex);
     keeping = true;
+    dropping = false;
     keepTargetNs = targetNs;
+    prefetchOnShow = prefetchAfter;
+    keptTargetNs = -1;
     cache.BeginRun();
 }
 
 void Engine::Impl::StopKeeping() {
     std::lock_guard lock(cacheMutex);
     keeping = false;
+    dropping = false;
+}
+
+void Engine::Impl::PrefetchBefore(std::int64_t shownNs) {
+    if (!info.hasVideo || info.framesPerSecondNum <= 0) {
+        return;
+    }
+    const auto frameNs = std::int64_t(
+        gst_util_uint64_scale_int(GST_SECOND, info.framesPerSecondDen, info.framesPerSecondNum));
+    std::optional<std::int64_t> from;
+    std::int64_t intervalNs = 0;
+    {
+        std::lock_guard lock(cacheMutex);
+        from = cache.KeptFrom(shownNs);
+        intervalNs = cache.LongestRunNs();
+    }
+    // The stretch reaches further back only once the whole interval before is kept (its last
+    // frame, which joins the two, comes last): until then a prefetch is under way, and once
+    // it is there the next prefetch waits until the walk is in that interval.
+    if (!from || *from < frameNs || shownNs - *from >= intervalNs || *from == prefetchedBeforeNs) {
+        return;
+    }
+    prefetchedBeforeNs = *from;
+    {
+        std::lock_guard lock(cacheMutex);
+        keeping = true;
+        dropping = false;
+        keepTargetNs = std::numeric_limits<std::int64_t>::max(); // none shown
+        cache.BeginRun();
+    }
+    // From the keyframe before the stretch's previous frame up to that frame.
+    gst_element_send_event(
+        pipeline,
+        gst_event_new_seek(
+            1.0, GST_FORMAT_TIME,
+            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE),
+            GST_SEEK_TYPE_SET, *from - frameNs, GST_SEEK_TYPE_SET, *from - frameNs / 2));
+}
+
+void Engine::Impl::CancelPrefetch() {
+    // A prefetch cut short joins nothing: the next step from kept frames starts it again.
+    prefetchedBeforeNs = -1;
+    std::lock_guard lock(cacheMutex);
+    if (keeping && keepTargetNs == std::numeric_limits<std::int64_t>::max()) {
+        keeping = false;
+        dropping = true;
+    }
 }
 
 bool Engine::Impl::ShowKept(std::int64_t ns) {
@@ -101,10 +171,18 @@ bool Engine::Impl::ShowKept(std::int64_t ns) {
     if (!kept) {
         return false;
     }
+    QSize size;
+    {
+        std::lock_guard lock(sizeMutex);
+        size = shownSize;
+    }
     Frame shown;
-    shown.image = converter.Convert(kept->picture.get());
+    shown.image = converter.Convert(kept->picture.get(), size);
     if (shown.image.isNull()) {
         return false;
+    }
+    if (!size.isEmpty()) {
+        shown.natural = NaturalImageOf(kept->picture);
     }
     shown.streamTimeNs = kept->startNs;
     shown.flushEpoch = flushEpoch.load();

@@ -12,33 +12,50 @@
 //              open). The other calls come once Prepared has arrived.
 //   worker     `worker`, started by the Engine's constructor: builds the pipeline, prerolls
 //              it and reads what the file holds (Work, Prepare), then carries out the
-//              requests and the bus's end and error messages (Run).
+//              requests and the bus's end and error messages (Run). After a step shown from
+//              kept frames it may start a prefetch (PrefetchBefore): a seek of its own, whose
+//              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
 //              header on filesrc's pad, the data reaching each output on the outputs' pads),
 //              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
-//              unknown-type, deep-element-added, autoplug-select) and the demuxers' pad-added;
-//              GStreamer's pool threads, which finish asynchronous state changes, only post
-//              bus messages. The GUI thread reads what the probes count (Progress) for the
-//              stall watch, which also samples the work of every thread but its own
-//              (platform/ThreadWork.h). The bus's sync
-//              handler runs on whichever thread posts the message: a streaming or pool
-//              thread, the worker inside its own state changes and seeks, or the teardown
+//              unknown-type, deep-element-added, autoplug-select, autoplug-sort) and the
+//              demuxers' pad-added, and the elements of our own in the pipeline: the stream
+//              namer (StreamNames.h) and the libavcodec decoders (LibavDecoders.h), each on the
+//              thread of its stream; they, and the probes and handlers of the file's decoding
+//              set-up (FileDecoding.h), read only `headers` of the engine. The GUI thread reads
+//              what the probes count (Progress) for the stall watch, which also samples the
+//              work of every thread but its own (platform/ThreadWork.h). GStreamer's pool
+//              threads, which finish asynchronous state changes, only post bus messages. The
+//              bus's sync handler runs on whichever thread posts the message: a streaming or
+//              pool thread, the worker inside its own state changes and seeks, or the teardown
 //              thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
+//   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
+//              painted: PrepareEngine (GStreamer's initialisation, once per process, and the
+//              plugins an open uses). It touches no Engine; a worker that prepares a file
+//              meanwhile waits for the initialisation inside EnsureInitialised.
+//
+// The slider's preview reads the same file through a pipeline and threads of its own, which
+// share nothing with these (it reads the file's headers for itself, and shares only the code
+// that sets up the decoding, FileDecoding.h): platform/gst/PreviewReader.h has their map (its
+// reader thread, its streaming threads, the same teardown thread).
 //
 // The invariant: from the Engine's construction on, only the worker changes the pipeline's
 // state (it builds the pipeline, too). Every gst_element_set_state on the pipeline and every
 // seek is the worker's (Preroll, Apply, Seek, Handle). The streaming threads add the chains
 // they link to the pipeline and bring just those elements to its state
-// (gst_element_sync_state_with_parent); the GUI thread only asks the position. The one state
+// (gst_element_sync_state_with_parent); the GUI thread only asks the position and sets the
+// sound's level on the volume elements (soundMutex, below). The one state
 // change elsewhere is TearDown's change to NULL, made after it has joined the worker.
 //
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
 // GUI thread, so an automatic connection to a receiver on the GUI thread is always a queued
 // one.
 #include "platform/AviHeader.h"
+#include "platform/StreamHeaders.h"
 #include "platform/gst/Engine.h"
+#include "platform/gst/FileDecoding.h" // PadCaps, IsPicture
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
 
@@ -46,6 +63,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -93,13 +111,38 @@ struct Engine::Impl {
     // position (QueryPositionNs), and TearDown stops and releases it.
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr; // worker only
-    GstBus* bus = nullptr;        // worker (Build, Prepare), then TearDown
-    // The video branch, made and linked with the pipeline and held here; it joins the
-    // pipeline when the first video stream appears (a branch without a stream would keep the
-    // pipeline from prerolling). Made by the worker, added and linked by LinkPicture on a
-    // streaming thread, released by TearDown.
+    // What the file's own headers say of its streams (StreamHeaders.h), read by the worker
+    // before the pipeline leaves NULL and never changed after: the namers read it on the
+    // streaming threads of their streams, the source's patch probe on the thread that reads
+    // the file, the mending of the AVI demuxer's key-frame times (FileDecoding.cpp) and
+    // OnDemuxedPad on the demuxer's, LinkPicture on the thread that links the picture,
+    // ReadInfo and CheckStreams on the worker.
+    StreamHeaders headers;
+    // The file's first bytes, for telling a failed open what the file is (worker only).
+    QByteArray fileStart;
+    GstBus* bus = nullptr; // worker (Build, Prepare), then TearDown
+    // The video branch (upright ! videoconvertscale ! capsfilter ! appsink), made and linked
+    // with the pipeline and held here; it joins the pipeline when the first video stream
+    // appears (a branch without a stream would keep the pipeline from prerolling): the decoded
+    // picture turned upright (Upright.h), scaled and converted to BGRx at the size it is shown
+    // at, handed over. Made by the worker, added and linked by LinkPicture on a streaming
+    // thread, released by TearDown. The capsfilter's caps name the size the pictures are shown
+    // at: set by SetPictureSize (GUI; the element guards its own property, and the streaming
+    // thread renegotiates at the next picture).
+    GstElement* upright = nullptr;
     GstElement* videoConvert = nullptr;
+    GstElement* videoSize = nullptr;
     GstElement* videoSink = nullptr;
+
+    // The size pictures are shown at, when it is smaller than their own (else empty): set by
+    // SetPictureSize (GUI) under sizeMutex, read by ShowKept (worker). `scaling` tells the
+    // decoded-picture probe (streaming) to hold the newest decoded picture in `lastDecoded`,
+    // which Deliver, on the same streaming thread right after, hands on with the scaled frame
+    // so that its natural size can be had (Save BMP).
+    std::mutex sizeMutex;
+    QSize shownSize;
+    std::atomic<bool> scaling{false};
+    std::shared_ptr<GstSample> lastDecoded; // under sizeMutex
 
     // Guards the choice of picture: decodebin's pad-added and no-more-pads come on streaming
     // threads (a queue's or the demuxer's), and the worker reads `appsink` after preroll
@@ -124,6 +167,9 @@ struct Engine::Impl {
     // The demuxers' pad-added (streaming): video streams found, decodable or not.
     int demuxedPictures = 0;
     bool pictureWithoutPalette = false;
+    // The first picture the demuxers' tags carry (a cover), found on their streaming threads
+    // and read by CheckStreams (worker); released by TearDown.
+    GstSample* cover = nullptr;
     // The engine's latest warning, for the log of a failed play: written by the bus handler
     // on the thread that posts the warning, read by LastWarning (GUI).
     QString lastWarning;
@@ -138,6 +184,10 @@ struct Engine::Impl {
     std::atomic<std::uint64_t> flushEpoch{0};
     // Deliver (streaming); read by CheckStreams (worker) and Progress (GUI).
     std::atomic<std::uint64_t> pictures{0};
+    // The stream time of the first picture of all, the preroll's: the first the decoder could
+    // give whole (a clip cut without re-encoding may start at pictures it cannot). Deliver
+    // (streaming) sets it once; a plain seek (worker) reads it.
+    std::atomic<std::int64_t> firstPictureNs{0};
     // Set at the picture's EOS (streaming); read by CheckStreams (worker).
     std::atomic<bool> pictureEnded{false};
     // OnSourceRead, on the thread reading the file; read by Progress (GUI).
@@ -161,6 +211,18 @@ struct Engine::Impl {
     // what it found in aviHeader (under streamsMutex) for CheckStreams and ReadInfo.
     std::int64_t aviHeaderAt = -1;
     AviHeaderRepair aviHeader;
+
+    // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
+    // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
+    // element's properties are set under this lock on either thread, so the element always
+    // holds the latest level. TearDown releases the element.
+    std::mutex soundMutex;
+    double soundLevel = 1.0; // perceptual (cubic) scale
+    bool soundMuted = false;
+    std::vector<GstElement*> soundVolumes; // one per sound stream, a reference of our own each
+    // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
+    // ReadInfo (worker) under the same lock.
+    int soundStreams = 0;
 
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
     // (Info, GUI) and the worker (KeepsFrames). The queued Prepared signal orders the two.
@@ -189,11 +251,34 @@ struct Engine::Impl {
     // seek's target instead of having them converted. The worker starts and stops the
     // keeping and looks frames up; the probe adds them, on the streaming thread that drives
     // the picture decoder.
+    // A step shown from the kept frames less than an interval from the start of their stretch
+    // has the interval before it decoded ahead (PrefetchBefore): a plain seek whose frames are
+    // all kept and none shown (`keepTargetNs` past every frame), while the kept frame stays on
+    // show; further steps onto kept frames leave it be. Any other request ends it: a seek by
+    // flushing it, the rest by `dropping`, under which the probe drops what it still decodes
+    // without keeping it. The cache has room for two intervals: the one walked through and the
+    // one decoded ahead.
     std::mutex cacheMutex;
     static constexpr std::size_t kKeptBytesCap = 256u << 20;
-    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap};
+    FrameCache<std::shared_ptr<GstSample>> cache{kKeptBytesCap, 2};
     bool keeping = false;
+    bool dropping = false;
     std::int64_t keepTargetNs = 0;
+    // The plain seek's own picture, once the probe has let it through to be shown (its stream
+    // time; -1: none yet), when the seek is a step back (`prefetchOnShow`); Deliver, on the
+    // same thread right after, passes it to the worker.
+    bool prefetchOnShow = false;
+    std::int64_t keptTargetNs = -1;
+    // The start of the kept stretch whose interval before was decoded ahead last (-1: none
+    // since the latest seek or cancel). The worker's alone.
+    std::int64_t prefetchedBeforeNs = -1;
+    // The target of the latest plain seek request (-1: the latest was no plain seek), which
+    // tells a step back. The worker's alone.
+    std::int64_t lastPlainSeekNs = -1;
+    // Whether the prefetch after the latest plain seek waits for the picture to stand still
+    // (kStillBeforePrefetch without a new request): all but a step back's do. The worker's.
+    bool prefetchWaitsForStill = true;
+    static constexpr std::chrono::milliseconds kStillBeforePrefetch{50};
 
     // The requests and the bus's messages for the worker, guarded by mutex. The worker alone
     // waits on `wake`; Request (GUI), the bus handler and TearDown wake it.
@@ -208,6 +293,10 @@ struct Engine::Impl {
     std::optional<SeekRequest> pendingSeek;
     bool playing = false;
     std::uint64_t appliedId = 0; // the worker's, compared with requestId under the lock
+    // The picture of a plain seek that has just been handed over (its stream time; -1: none),
+    // after which the worker may decode the interval before it: set by Deliver (streaming)
+    // from `keptTargetNs` of the probe, taken by the worker.
+    std::int64_t prefetchAfterNs = -1;
 
     // The worker thread's alone.
 
@@ -239,6 +328,10 @@ struct Engine::Impl {
     // The reason for a failed open: the engine's own text, led by what is known of the
     // stream that could not be decoded.
     QString FailureText(const QString& engineText);
+    // A file with sound alone whose tags carry a cover picture shows it as its still picture
+    // (EngineStreamChecks.cpp). The picture, when there is one; worker only.
+    void TakeCoverPicture(MediaInfo& info);
+    QImage coverPicture;
     // Sets the pipeline paused and waits for its preroll; throws the engine's message on
     // failure and Abandoned when the engine goes first.
     void Preroll();
@@ -249,8 +342,15 @@ struct Engine::Impl {
     void Handle(GstMessage* message);
     // A plain seek forward on a picture with a frame rate keeps the frames it decodes.
     bool KeepsFrames(const SeekRequest& seek) const;
-    void StartKeeping(std::int64_t targetNs);
+    // `prefetchOnShow`: once the target's picture is shown, the interval before it is decoded
+    // ahead (prefetchAfterNs).
+    void StartKeeping(std::int64_t targetNs, bool prefetchOnShow);
     void StopKeeping();
+    // After a step shown from kept frames at `shownNs`: decodes the interval before their
+    // stretch in the background when the step is near the stretch's start. Worker.
+    void PrefetchBefore(std::int64_t shownNs);
+    // Ends a prefetch under way without flushing it: what it still decodes is dropped. Worker.
+    void CancelPrefetch();
     // Shows the kept frame on show at `ns`; false when none is kept.
     bool ShowKept(std::int64_t ns);
     // Also run by the flush probe, on the thread that sends the flushing seek (the worker).
@@ -266,6 +366,9 @@ struct Engine::Impl {
     // Links the picture to the video branch; on the thread of pad-added or no-more-pads
     // (streaming), with elementsMutex held.
     void LinkPicture(GstPad* pad);
+    // Links a sound stream to the output through a volume element at the engine's level; on
+    // the thread of pad-added (streaming), with elementsMutex held.
+    void LinkSound(GstPad* pad);
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {
@@ -296,6 +399,8 @@ struct Engine::Impl {
     static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self);
     // A demuxer's pad-added: the demuxer's streaming thread.
     static void OnDemuxedPad(GstElement*, GstPad* pad, gpointer self);
+    // Event probe on a demuxer's source pads: the demuxer's streaming thread.
+    static GstPadProbeReturn OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     // The appsink's callbacks: the streaming thread that feeds it (a queue of decodebin's,
     // which drives the picture decoder and videoconvert).
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
@@ -303,7 +408,8 @@ struct Engine::Impl {
     // Event probe on the appsink's sink pad: flushes on the thread that sends the flushing
     // seek (the worker); EOS, gaps and the other serialized events on the streaming thread.
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
-    // Buffer probe on videoconvert's sink pad: the streaming thread that drives the decoder.
+    // Buffer probe on videoconvertscale's sink pad: the streaming thread that drives the
+    // decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
@@ -314,15 +420,26 @@ struct RefusedStreams : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The BGRx picture, at its natural size, of a decoded sample; made when called, on the
+// caller's thread.
+std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded);
+
+// "video/x-raw,format=BGRx" at `size` (an empty size: any). A new reference.
+GstCaps* PictureCaps(QSize size);
+
 // The demuxer's source pad whose stream reaches `sinkPad` through decoders and queues (a
 // new reference), or nullptr. Worker (ReadInfo).
 GstPad* DemuxerPadFeeding(GstPad* sinkPad);
 
-// The caps of a stream's pad: its current caps, else what it can give (a new reference).
-// Whether a stream of caps named `media` is a picture (video or image). Both on the streaming
-// threads of decodebin's and the demuxers' pad-added.
-GstCaps* PadCaps(GstPad* pad);
-bool IsPicture(const gchar* media);
+// Of the pictures decodebin offers, the one shown: the one that moves most, the first of
+// equals, so a still image or a poster track before the movie (common in early QuickTime files)
+// does not take its place. On the streaming thread of decodebin's no-more-pads (the engine's
+// and the preview reader's).
+GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures);
+
+// Stops a pipeline whose worker is gone, takes its bus's sync handler off and lets go of both
+// (either may be nullptr). On the teardown thread (the engine's and the preview reader's).
+void ReleasePipeline(GstElement* pipeline, GstBus* bus);
 
 // Thrown inside the worker when the engine was destroyed while the file was being prepared.
 struct Abandoned {};

@@ -8,8 +8,8 @@ namespace reelvane::gst {
 namespace {
 
 // Plain words for the errors a damaged or unusual file causes; empty where the engine's own
-// message says enough.
-QString PlainWords(const GError* error) {
+// message says enough. The file is blamed only where a demuxer or decoder found its data bad.
+QString PlainWords(const GError* error, const char* debug) {
     if (error == nullptr) {
         return {};
     }
@@ -19,16 +19,29 @@ QString PlainWords(const GError* error) {
         case GST_STREAM_ERROR_WRONG_TYPE:
             return QStringLiteral("The file is not a video the media engine knows.");
         case GST_STREAM_ERROR_DEMUX:
-        case GST_STREAM_ERROR_FORMAT:
             return QStringLiteral("The file is damaged or not what its name says.");
+        case GST_STREAM_ERROR_FORMAT:
+            return QStringLiteral("This file's picture format is not supported.");
         case GST_STREAM_ERROR_DECODE:
             return QStringLiteral("The picture or the sound cannot be decoded: the file may be "
                                   "damaged.");
         case GST_STREAM_ERROR_CODEC_NOT_FOUND:
             return QStringLiteral("A decoder the file needs is not installed.");
-        case GST_STREAM_ERROR_FAILED:
-            return QStringLiteral("The file cannot be read as a video: it may be damaged or cut "
-                                  "short.");
+        case GST_STREAM_ERROR_FAILED: {
+            // A stream that stopped: why is in the flow its element got back.
+            const QString why = QString::fromUtf8(debug != nullptr ? debug : "");
+            if (why.contains(QLatin1String("not-negotiated"))) {
+                return QStringLiteral("This file's picture format is not supported.");
+            }
+            if (why.contains(QLatin1String("not-linked"))) {
+                return QStringLiteral("A decoder the file needs is not installed.");
+            }
+            if (why.contains(QLatin1String("reason error"))) {
+                return QStringLiteral("The file cannot be read as a video: it may be damaged or "
+                                      "cut short.");
+            }
+            return {};
+        }
         default:
             return {};
         }
@@ -48,7 +61,7 @@ QString MessageText(GstMessage* message, bool warning) {
         gst_message_parse_error(message, &error, &debug);
     }
     QString text = QString::fromUtf8(error != nullptr ? error->message : "Unknown error code");
-    const QString plain = PlainWords(error);
+    const QString plain = PlainWords(error, debug);
     g_clear_error(&error);
     g_free(debug);
     GstObject* source = GST_MESSAGE_SRC(message);

@@ -1,16 +1,19 @@
-// Opening a file, on the worker thread: the pipeline is built (filesrc ! decodebin, the video
-// branch made and held aside until a picture stream appears), prerolled, and read for what the
-// file holds; its streams are checked, the engine is told, and the worker goes on to carry out
-// requests (EngineWorker.cpp).
+// Opening a file, on the worker thread: the pipeline is built (filesrc ! decodebin set up as
+// FileDecoding.h sets it up, the video branch made and held aside until a picture stream
+// appears), prerolled, and read for what the file holds; its streams are checked, the engine
+// is told, and the worker goes on to carry out requests (EngineWorker.cpp).
 #include "platform/gst/EngineImpl.h"
 
-#include "platform/FileNames.h"
 #include "platform/gst/DecoderThreads.h"
+#include "platform/gst/FileDecoding.h"
 #include "platform/gst/LocalOnly.h"
+#include "platform/gst/StreamNames.h"
+#include "platform/gst/Upright.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace reelvane::gst {
@@ -25,35 +28,53 @@ GstElement* MadeAndHeld(const char* name) {
 
 } // namespace
 
+GstCaps* PictureCaps(QSize size) {
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    if (!size.isEmpty()) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
+                            size.height(), nullptr);
+    }
+    return caps;
+}
+
 void Engine::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
-    if (pipeline == nullptr || source == nullptr || decoder == nullptr) {
+    headers = ReadHeadersOf(path, &fileStart);
+    const FileDecoding decoding = pipeline != nullptr
+                                      ? AddFileDecoding(pipeline, path, headers, DecoderThreads())
+                                      : FileDecoding{};
+    if (decoding.decodebin == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
-    // The file system's own bytes: a name that is not UTF-8 still names the file.
+    // The file system's own bytes (a name that is not UTF-8 still names the file), for the
+    // watch on the file's size.
     location = PathToBytes(path).toStdString();
-    g_object_set(source, "location", location.c_str(), nullptr);
-    GuardDecodebin(decoder);
-    WatchStreams(decoder);
-    LimitDecoderThreads(decoder);
-    gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
-    gst_element_link(source, decoder);
-    this->source = source;
+    WatchStreams(decoding.decodebin);
+    source = decoding.source;
     WatchSource(source);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
 }
 
 void Engine::Impl::BuildVideoBranch() {
-    videoConvert = MadeAndHeld("videoconvert");
-    videoSink = MadeAndHeld("appsink");
-    if (videoConvert == nullptr || videoSink == nullptr) {
-        throw std::runtime_error(
-            "The media engine is incomplete (videoconvert or appsink missing)");
+    // The decoded picture, turned upright, is scaled to the size it is shown at and converted
+    // to BGRx in one pass, at the smaller of the two sizes; videoSize names the size.
+    if (GstElement* made = MakeUpright()) {
+        upright = GST_ELEMENT(gst_object_ref_sink(made));
     }
-    GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
+    videoConvert = MadeAndHeld("videoconvertscale");
+    videoSize = MadeAndHeld("capsfilter");
+    videoSink = MadeAndHeld("appsink");
+    if (upright == nullptr || videoConvert == nullptr || videoSize == nullptr ||
+        videoSink == nullptr) {
+        throw std::runtime_error("The media engine is incomplete (videoflip, videoconvertscale, "
+                                 "capsfilter or appsink missing)");
+    }
+    // The picture fills the size asked for: its shape is kept by the size itself, never by
+    // black borders.
+    g_object_set(videoConvert, "add-borders", FALSE, nullptr);
+    GstCaps* bgrx = PictureCaps(QSize());
+    g_object_set(videoSize, "caps", bgrx, nullptr);
     g_object_set(videoSink, "caps", bgrx, "enable-last-sample", FALSE, "max-buffers", 2u, nullptr);
     gst_caps_unref(bgrx);
     // On the streaming thread that feeds the appsink (a queue of decodebin's).
@@ -70,8 +91,9 @@ void Engine::Impl::BuildVideoBranch() {
         &Impl::OnPictureEvent, this, nullptr);
     WatchOutput(sinkPad, &pictureOutput);
     gst_object_unref(sinkPad);
-    // The decoded pictures, before conversion: where the frames of a seek are kept, on the
-    // streaming thread that drives the picture decoder (a queue of decodebin's).
+    // The decoded pictures, before conversion: where the frames of a seek are kept and the
+    // pictures shown scaled are held at their natural size, on the streaming thread that
+    // drives the picture decoder (a queue of decodebin's).
     GstPad* decodedPad = gst_element_get_static_pad(videoConvert, "sink");
     gst_pad_add_probe(decodedPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
     gst_object_unref(decodedPad);
@@ -128,7 +150,10 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration)) {
         info.durationNs = duration;
     }
+    // A fragmented QuickTime file: the demuxer knows the length of the fragments it has read.
+    info.durationNs = std::max(info.durationNs, headers.fragmentsEndNs);
     std::lock_guard lock(elementsMutex);
+    info.hasSound = soundStreams > 0;
     if (appsink == nullptr) {
         return;
     }
@@ -158,11 +183,19 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
     if (streamDuration(GST_FORMAT_DEFAULT, &frames)) {
         info.frameCount = frames;
     }
+    info.stillPicture = info.hasVideo && info.frameCount == 1;
     // A stream named by the program's stream namer may come without a frame rate: the
     // container's frame count over the picture's length gives it.
     gint64 pictureNs = 0;
-    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 &&
-        streamDuration(GST_FORMAT_TIME, &pictureNs)) {
+    streamDuration(GST_FORMAT_TIME, &pictureNs);
+    // Where the picture track ends, by the track's own header: the demuxer answers with the
+    // movie's length.
+    if (const PictureHeader* header =
+            demuxed != nullptr ? headers.Picture(StreamNumber(headers, demuxed)) : nullptr;
+        info.hasVideo && header != nullptr && header->durationNs > 0) {
+        info.pictureEndNs = header->durationNs;
+    }
+    if (info.hasVideo && info.framesPerSecondNum == 0 && info.frameCount > 0 && pictureNs > 0) {
         gst_util_double_to_fraction(double(info.frameCount) * 1e9 / double(pictureNs),
                                     &info.framesPerSecondNum, &info.framesPerSecondDen);
     }
@@ -182,6 +215,7 @@ void Engine::Impl::Prepare(const QString& path) {
     Preroll();
     ReadInfo(info);
     CheckStreams(info);
+    TakeCoverPicture(info);
 }
 
 void Engine::Impl::Work(const QString& path) {
@@ -211,6 +245,11 @@ void Engine::Impl::Work(const QString& path) {
             gst_message_unref(message);
             return true;
         });
+    }
+    if (!coverPicture.isNull()) {
+        // The cover stands for the picture from the start: the device takes it as the preroll
+        // picture, and no other ever replaces it.
+        Hand(Frame{coverPicture, 0, 0, {}}, false);
     }
     TellOwner([](Engine* engine) { emit engine->Prepared(); });
     Run();

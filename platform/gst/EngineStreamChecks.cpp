@@ -1,56 +1,20 @@
 // What the engine learns of a file's streams while it is prepared: the streams the demuxers
-// find (and a fix to AVI pictures on their way out of the demuxer), those nothing decodes,
-// and the checks made once the file is prepared.
+// find, those nothing decodes, and the checks made once the file is prepared. (What is mended
+// in the demuxers' streams, every pipeline that shows pictures mends: FileDecoding.cpp.)
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/NotAVideo.h"
+#include "platform/RawPictures.h"
+#include "platform/gst/StreamNames.h"
+
 #include <gst/pbutils/pbutils.h>
+#include <gst/tag/tag.h>
 
 #include <cstring>
 
 namespace reelvane::gst {
 
 namespace {
-
-bool IsDemuxer(GstElement* element) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    const char* klass = factory != nullptr
-                            ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
-                            : nullptr;
-    return klass != nullptr && std::strstr(klass, "Demuxer") != nullptr;
-}
-
-bool IsFactory(GstElement* element, const char* name) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    return factory != nullptr &&
-           g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), name) == 0;
-}
-
-// Codecs whose frames may come out of the decoder in another order than they are stored:
-// MPEG-4 part 2 (DivX, Xvid) and H.264 with B-frames, and what the stream namer makes HEVC.
-bool MayReorderFrames(const GstStructure* stream) {
-    for (const char* name :
-         {"video/mpeg", "video/x-divx", "video/x-xvid", "video/x-h264", "video/x-avi-unknown"}) {
-        if (gst_structure_has_name(stream, name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// AVI stores each frame in decoding order with one time, its decoding time. The AVI demuxer
-// also gives a key frame that time as its presentation time, which is wrong once B-frames
-// are stored before it: the decoder then shows one frame twice and skips the next. Without
-// it the decoder counts every picture on from the last, in the order it shows them.
-GstPadProbeReturn ForgetKeyFrameTime(GstPad*, GstPadProbeInfo* info, gpointer) {
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) &&
-        GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DTS_IS_VALID(buffer)) {
-        buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
-        GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    }
-    return GST_PAD_PROBE_OK;
-}
 
 // The sink pad inside `pad`'s element that feeds it (a new reference), or nullptr.
 GstPad* FeedingPad(GstPad* pad) {
@@ -116,6 +80,16 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad) {
             pad = target;
             continue;
         }
+        if (GST_IS_PROXY_PAD(pad)) {
+            // The inside of a bin's sink pad: go on at what feeds the bin.
+            GstPad* ghost = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(pad)));
+            gst_object_unref(pad);
+            pad = ghost != nullptr ? gst_pad_get_peer(ghost) : nullptr;
+            if (ghost != nullptr) {
+                gst_object_unref(ghost);
+            }
+            continue;
+        }
         GstElement* element = gst_pad_get_parent_element(pad);
         if (element == nullptr) {
             break;
@@ -139,11 +113,7 @@ GstPad* DemuxerPadFeeding(GstPad* sinkPad) {
 }
 
 void Engine::Impl::OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    const char* klass = factory != nullptr
-                            ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
-                            : nullptr;
-    if (klass != nullptr && std::strstr(klass, "Demuxer") != nullptr) {
+    if (IsDemuxer(element)) {
         // On the demuxer's streaming thread.
         g_signal_connect(element, "pad-added", G_CALLBACK(&Impl::OnDemuxedPad), self);
     }
@@ -155,19 +125,72 @@ void Engine::Impl::OnDemuxedPad(GstElement* demuxer, GstPad* pad, gpointer self)
     const GstStructure* stream =
         gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
     const bool picture = stream != nullptr && IsPicture(gst_structure_get_name(stream));
-    const bool avi = IsFactory(demuxer, "avidemux");
-    if (picture && avi && MayReorderFrames(stream)) {
-        // On the demuxer's streaming thread.
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &ForgetKeyFrameTime, nullptr, nullptr);
-    }
-    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled.
+    const bool avi = IsAviDemuxer(demuxer);
+    const PictureHeader* header = impl->headers.Picture(StreamNumber(impl->headers, pad));
+    // An uncompressed 8-bit AVI picture comes out without its palette: black or garbled,
+    // unless the namer gives it the palette of the file's own header (StreamNames.h).
     const bool paletteLost = picture && avi && gst_structure_has_name(stream, "video/x-raw") &&
-                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0;
+                             g_strcmp0(gst_structure_get_string(stream, "format"), "RGB8P") == 0 &&
+                             (header == nullptr || !IsRawPicture(*header));
     gst_caps_unref(caps);
+    // On the demuxer's streaming thread.
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::OnDemuxedEvent, impl,
+                      nullptr);
     if (picture) {
         std::lock_guard lock(impl->streamsMutex);
         ++impl->demuxedPictures;
         impl->pictureWithoutPalette = impl->pictureWithoutPalette || paletteLost;
+    }
+}
+
+GstPadProbeReturn Engine::Impl::OnDemuxedEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    GstSample* picture = nullptr;
+    if (!gst_tag_list_get_sample(tags, GST_TAG_IMAGE, &picture)) {
+        gst_tag_list_get_sample(tags, GST_TAG_PREVIEW_IMAGE, &picture);
+    }
+    if (picture != nullptr) {
+        auto* impl = static_cast<Impl*>(self);
+        std::lock_guard lock(impl->streamsMutex);
+        if (impl->cover == nullptr) {
+            impl->cover = picture;
+            picture = nullptr;
+        }
+    }
+    if (picture != nullptr) {
+        gst_sample_unref(picture);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void Engine::Impl::TakeCoverPicture(MediaInfo& info) {
+    GstBuffer* bytes = nullptr;
+    {
+        std::lock_guard lock(streamsMutex);
+        if (info.hasVideo || demuxedPictures > 0 || cover == nullptr) {
+            return;
+        }
+        bytes = gst_buffer_ref(gst_sample_get_buffer(cover));
+    }
+    GstMapInfo map;
+    if (bytes != nullptr && gst_buffer_map(bytes, &map, GST_MAP_READ)) {
+        // A JPEG or PNG picture, as covers are; Qt reads both.
+        coverPicture =
+            QImage::fromData(map.data, int(map.size)).convertToFormat(QImage::Format_RGB32);
+        gst_buffer_unmap(bytes, &map);
+    }
+    if (bytes != nullptr) {
+        gst_buffer_unref(bytes);
+    }
+    if (!coverPicture.isNull()) {
+        info.hasVideo = true;
+        info.naturalSize = coverPicture.size();
+        info.stillPicture = true;
     }
 }
 
@@ -227,6 +250,13 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
 }
 
 QString Engine::Impl::FailureText(const QString& engineText) {
+    // A text file, playlist or web page named like a video: say what it is, and keep the
+    // engine's own words (not its guess at the cause) for the detail.
+    if (const QString what = NotAVideoText(WhatTheFileIs(fileStart)); !what.isEmpty()) {
+        const QString says = QStringLiteral(" The media engine says: ");
+        const qsizetype at = engineText.indexOf(says);
+        return what + says + (at >= 0 ? engineText.mid(at + says.size()) : engineText);
+    }
     std::lock_guard lock(streamsMutex);
     for (const UndecodedStream& stream : undecoded) {
         if (stream.picture || (stream.sound && demuxedPictures == 0)) {

@@ -6,6 +6,10 @@
 #include "platform/gst/SoundCount.h"
 #include "platform/gst/Teardown.h"
 
+#include <gst/audio/streamvolume.h>
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
@@ -16,19 +20,51 @@ namespace {
 std::atomic<bool> countingSound{false};
 std::atomic<std::uint64_t> soundBuffers{0};
 std::atomic<std::int64_t> soundEndNs{0};
+std::atomic<float> soundPeak{0};
+std::atomic<std::int64_t> soundGapNs{0};
 
+// The largest sample of a buffer of 32-bit float samples, as the counting chain delivers them.
+float PeakOf(GstBuffer* buffer) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return 0;
+    }
+    float peak = 0;
+    const auto* samples = reinterpret_cast<const float*>(map.data);
+    for (std::size_t i = 0; i < map.size / sizeof(float); ++i) {
+        peak = std::max(peak, std::fabs(samples[i]));
+    }
+    gst_buffer_unmap(buffer, &map);
+    return peak;
+}
+
+// On the streaming thread that drives the sound decoder, one buffer after another.
 GstPadProbeReturn CountSound(GstPad*, GstPadProbeInfo* info, gpointer) {
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     ++soundBuffers;
+    soundPeak = PeakOf(buffer);
     if (GST_BUFFER_PTS_IS_VALID(buffer)) {
+        const std::int64_t start = std::int64_t(GST_BUFFER_PTS(buffer));
         const std::int64_t end =
-            std::int64_t(GST_BUFFER_PTS(buffer)) +
+            start +
             (GST_BUFFER_DURATION_IS_VALID(buffer) ? std::int64_t(GST_BUFFER_DURATION(buffer)) : 0);
-        std::int64_t seen = soundEndNs.load();
-        while (end > seen && !soundEndNs.compare_exchange_weak(seen, end)) {
+        const std::int64_t seen = soundEndNs.load();
+        // A buffer starting later than the one before ended leaves a silence.
+        if (seen > 0 && start - seen > soundGapNs.load()) {
+            soundGapNs = start - seen;
+        }
+        if (end > seen) {
+            soundEndNs = end;
         }
     }
     return GST_PAD_PROBE_OK;
+}
+
+// Sets `volume` to the level, on the perceptual scale. With the engine's soundMutex held.
+void ApplyLevel(GstElement* volume, double perceptual, bool muted) {
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                 std::clamp(perceptual, 0.0, 1.0));
+    g_object_set(volume, "mute", muted ? TRUE : FALSE, nullptr);
 }
 
 // Adds `chain` (new elements) to the pipeline as a chain fed by `pad`, sinks first into their
@@ -69,41 +105,56 @@ void AddChain(GstElement* pipeline, GstPad* pad, std::initializer_list<const cha
     LinkChain(pipeline, pad, chain);
 }
 
-// Sound to the audio output through conversion to a format and rate it takes. The output
-// opens its device once the pipelines closed before `teardownMark` have let go of theirs.
-void AddOutputChain(GstElement* pipeline, GstPad* pad, std::uint64_t teardownMark) {
-    WaitForTeardownsBefore(teardownMark);
-    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    GstElement* output = MakeAudioOutput();
-    if (convert == nullptr || resample == nullptr || output == nullptr) {
-        for (GstElement* made : {convert, resample, output}) {
-            if (made != nullptr) {
-                gst_element_set_state(made, GST_STATE_NULL);
-                gst_object_unref(made);
-            }
-        }
-        return; // the stream stays unlinked; the demuxer reports it
+// Links `chain` fed by `pad` when every element of it was made; otherwise releases those that
+// were and leaves the stream unlinked (the demuxer reports it). False in that case.
+bool LinkMadeChain(GstElement* pipeline, GstPad* pad, const std::vector<GstElement*>& chain) {
+    if (std::find(chain.begin(), chain.end(), nullptr) == chain.end()) {
+        LinkChain(pipeline, pad, chain);
+        return true;
     }
-    LinkChain(pipeline, pad, {convert, resample, output});
+    for (GstElement* made : chain) {
+        if (made != nullptr) {
+            gst_element_set_state(made, GST_STATE_NULL);
+            gst_object_unref(made);
+        }
+    }
+    return false;
 }
 
-// The sound output, with a watch on the sound flowing into it.
-void AddSoundChain(GstElement* pipeline, GstPad* pad, OutputWatch* watch,
-                   std::uint64_t teardownMark) {
-    // On the streaming thread that drives the sound decoder (a queue of decodebin's).
-    WatchOutput(pad, watch);
-    if (!countingSound) {
-        AddOutputChain(pipeline, pad, teardownMark);
-        return;
-    }
-    AddChain(pipeline, pad, {"audioconvert", "audioresample", "fakesink"}, [](GstElement* sink) {
+// Sound to the audio output through conversion to a format and rate it takes, with `volume`
+// setting its level. The output opens its device once the pipelines closed before
+// `teardownMark` have let go of theirs.
+bool AddOutputChain(GstElement* pipeline, GstPad* pad, GstElement* volume,
+                    std::uint64_t teardownMark) {
+    WaitForTeardownsBefore(teardownMark);
+    return LinkMadeChain(pipeline, pad,
+                         {gst_element_factory_make("audioconvert", nullptr), volume,
+                          gst_element_factory_make("audioresample", nullptr), MakeAudioOutput()});
+}
+
+// The test seam's chain: the sound as 32-bit float samples, at its level, into a sink that
+// keeps time as an output does and counts what reaches it.
+bool AddCountingChain(GstElement* pipeline, GstPad* pad, GstElement* volume) {
+    GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (format != nullptr && sink != nullptr) {
+        GstCaps* floats = gst_caps_from_string("audio/x-raw,format=F32LE");
+        g_object_set(format, "caps", floats, nullptr);
+        gst_caps_unref(floats);
         g_object_set(sink, "sync", TRUE, nullptr);
         GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
         // On the same streaming thread as the sound it counts.
         gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_BUFFER, &CountSound, nullptr, nullptr);
         gst_object_unref(sinkPad);
-    });
+    }
+    return LinkMadeChain(pipeline, pad,
+                         {gst_element_factory_make("audioconvert", nullptr), format, volume,
+                          gst_element_factory_make("audioresample", nullptr), sink});
+}
+
+GstPadProbeReturn CountFlowingSound(GstPad*, GstPadProbeInfo*, gpointer counter) {
+    ++*static_cast<std::atomic<std::uint64_t>*>(counter);
+    return GST_PAD_PROBE_OK;
 }
 
 // A stream nobody watches (a second picture, a still, subtitles, a time code) is taken as it
@@ -128,13 +179,16 @@ double FrameRate(GstPad* pad) {
 
 } // namespace
 
-GstCaps* PadCaps(GstPad* pad) {
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    return caps != nullptr ? caps : gst_pad_query_caps(pad, nullptr);
-}
-
-bool IsPicture(const gchar* media) {
-    return g_str_has_prefix(media, "video/") || g_str_has_prefix(media, "image/");
+GstPad* MostMovingPicture(const std::vector<GstPad*>& pictures) {
+    GstPad* shown = nullptr;
+    double shownRate = -1.0;
+    for (GstPad* pad : pictures) {
+        if (const double rate = FrameRate(pad); rate > shownRate) {
+            shown = pad;
+            shownRate = rate;
+        }
+    }
+    return shown;
 }
 
 void CountSoundInsteadOfPlaying() {
@@ -142,12 +196,41 @@ void CountSoundInsteadOfPlaying() {
 }
 
 SoundCount CountedSound() {
-    return SoundCount{soundBuffers.load(), soundEndNs.load()};
+    return SoundCount{soundBuffers.load(), soundEndNs.load(), soundPeak.load(), soundGapNs.load()};
 }
 
 void ResetSoundCount() {
     soundBuffers = 0;
     soundEndNs = 0;
+    soundPeak = 0;
+    soundGapNs = 0;
+}
+
+void Engine::SetSoundLevel(double perceptual, bool muted) {
+    std::lock_guard lock(impl_->soundMutex);
+    impl_->soundLevel = perceptual;
+    impl_->soundMuted = muted;
+    // The volume element takes a new level for the next buffer it passes: the sound goes on.
+    for (GstElement* volume : impl_->soundVolumes) {
+        ApplyLevel(volume, perceptual, muted);
+    }
+}
+
+void Engine::Impl::LinkSound(GstPad* pad) {
+    // On the streaming thread that drives the sound decoder (a queue of decodebin's).
+    WatchOutput(pad, &soundOutput);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, &soundBuffers, nullptr);
+    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    if (volume != nullptr) {
+        std::lock_guard lock(soundMutex);
+        ApplyLevel(volume, soundLevel, soundMuted);
+        soundVolumes.push_back(GST_ELEMENT(gst_object_ref(volume)));
+    }
+    const bool linked = countingSound ? AddCountingChain(pipeline, pad, volume)
+                                      : AddOutputChain(pipeline, pad, volume, teardownMark);
+    if (linked) {
+        ++soundStreams;
+    }
 }
 
 void Engine::Impl::WatchStreams(GstElement* decodebin) {
@@ -178,7 +261,7 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
     } else if (picture && impl->appsink == nullptr) {
         impl->LinkPicture(pad);
     } else if (sound) {
-        AddSoundChain(impl->pipeline, pad, &impl->soundOutput, impl->teardownMark);
+        impl->LinkSound(pad);
     } else {
         AddIgnoringChain(impl->pipeline, pad);
     }
@@ -190,16 +273,7 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
     impl->allPadsOffered = true;
     std::vector<GstPad*> offered;
     offered.swap(impl->offeredPictures);
-    // The picture shown is the one that moves most, the first of equals: a still image or a
-    // poster track before the movie (common in early QuickTime files) must not take its place.
-    GstPad* shown = nullptr;
-    double shownRate = -1.0;
-    for (GstPad* pad : offered) {
-        if (const double rate = FrameRate(pad); rate > shownRate) {
-            shown = pad;
-            shownRate = rate;
-        }
-    }
+    GstPad* shown = MostMovingPicture(offered);
     for (GstPad* pad : offered) {
         if (pad == shown && impl->appsink == nullptr) {
             impl->LinkPicture(pad);
@@ -211,15 +285,15 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
 }
 
 void Engine::Impl::LinkPicture(GstPad* pad) {
-    gst_bin_add_many(GST_BIN(pipeline), videoConvert, videoSink, nullptr);
-    // videoconvert puts out every raw format, BGRx among them: the link needs no caps query
-    // (which costs more than the rest of the branch together).
-    gst_element_link_pads_full(videoConvert, "src", videoSink, "sink", GST_PAD_LINK_CHECK_NOTHING);
+    gst_bin_add_many(GST_BIN(pipeline), videoConvert, videoSize, videoSink, nullptr);
+    // videoconvertscale puts out every raw format at any size, BGRx among them: the links need
+    // no caps query (which costs more than the rest of the branch together).
+    gst_element_link_pads_full(videoConvert, "src", videoSize, "sink", GST_PAD_LINK_CHECK_NOTHING);
+    gst_element_link_pads_full(videoSize, "src", videoSink, "sink", GST_PAD_LINK_CHECK_NOTHING);
     gst_element_sync_state_with_parent(videoSink);
+    gst_element_sync_state_with_parent(videoSize);
     gst_element_sync_state_with_parent(videoConvert);
-    GstPad* convertPad = gst_element_get_static_pad(videoConvert, "sink");
-    gst_pad_link(pad, convertPad);
-    gst_object_unref(convertPad);
+    LinkThroughUpright(pipeline, pad, upright, videoConvert, headers);
     appsink = videoSink;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gst/EngineImpl.h"
 
+#include <cstdlib>
+
 // The worker thread: carries out requests (seek, then run or hold) in order, the newest
 // replacing those not yet started, and turns the bus's end and error messages into signals.
 namespace reelvane::gst {
@@ -20,10 +22,30 @@ void Engine::Request(std::uint64_t id, std::optional<SeekRequest> seek, bool pla
 void Engine::Impl::Run() {
     std::unique_lock lock(mutex);
     while (true) {
-        wake.wait(lock, [this] { return quit || !messages.empty() || requestId != appliedId; });
+        wake.wait(lock, [this] {
+            return quit || !messages.empty() || requestId != appliedId || prefetchAfterNs >= 0;
+        });
         if (quit) {
             return;
         }
+        if (prefetchAfterNs >= 0 && requestId == appliedId) {
+            // A plain seek's picture is on show: the interval before it may be decoded now,
+            // a step sooner than the first step back from it would start that. After a step
+            // back at once; after any other plain seek (a slider's, say) once the picture has
+            // stood still a moment, so that a drag's seeks do not each decode one more.
+            const std::int64_t shownNs = prefetchAfterNs;
+            prefetchAfterNs = -1;
+            if (prefetchWaitsForStill && wake.wait_for(lock, kStillBeforePrefetch, [this] {
+                    return quit || !messages.empty() || requestId != appliedId;
+                })) {
+                continue;
+            }
+            lock.unlock();
+            PrefetchBefore(shownNs);
+            lock.lock();
+            continue;
+        }
+        prefetchAfterNs = -1; // a newer request comes first
         if (!messages.empty()) {
             GstMessage* message = messages.front();
             messages.pop_front();
@@ -53,18 +75,30 @@ void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::
     if (!run && target != GST_STATE_PAUSED) {
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
     }
+    bool shownKept = false;
     if (seek) {
         playSeqnum = GST_SEQNUM_INVALID;
         playId = 0;
-        if (!KeepsFrames(*seek) || !ShowKept(seek->segment.startNs)) {
-            Seek(*seek);
+        shownKept = KeepsFrames(*seek) && ShowKept(seek->segment.startNs);
+        if (!shownKept) {
+            Seek(*seek); // flushes a prefetch under way
         }
+        lastPlainSeekNs = KeepsFrames(*seek) ? seek->segment.startNs : -1;
+    }
+    if (!seek || run) {
+        // A step onto a kept frame leaves a prefetch be; every other request ends it.
+        CancelPrefetch();
     }
     if (run) {
         ShowPipelineFrames();
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
     }
     TellOwner([&](Engine* engine) { emit engine->RequestApplied(id, flushEpoch.load()); });
+    // After the request is answered: the prefetch's flush must not make the kept frame just
+    // handed over look older than the request.
+    if (shownKept && !run) {
+        PrefetchBefore(seek->segment.startNs);
+    }
 }
 
 void Engine::Impl::Seek(const SeekRequest& seek) {
@@ -72,8 +106,17 @@ void Engine::Impl::Seek(const SeekRequest& seek) {
     // A plain seek goes to the keyframe before its target and keeps the frames on the way
     // (see EngineCache.cpp), which shows the same frame as an exact seek and costs the same.
     const bool keep = KeepsFrames(seek);
+    prefetchedBeforeNs = -1;
     if (keep) {
-        StartKeeping(segment.startNs);
+        // A step back (a frame before the previous plain seek's target) has the interval
+        // before it decoded ahead as soon as its picture is shown; any other plain seek once
+        // its picture has stood still a moment (Run).
+        const std::int64_t halfFrameNs = std::int64_t(gst_util_uint64_scale_int(
+            GST_SECOND / 2, info.framesPerSecondDen, info.framesPerSecondNum));
+        const bool stepBack = lastPlainSeekNs >= 0 && std::llabs(lastPlainSeekNs - 2 * halfFrameNs -
+                                                                 segment.startNs) < halfFrameNs;
+        prefetchWaitsForStill = !stepBack;
+        StartKeeping(segment.startNs, true);
     } else {
         StopKeeping();
     }
@@ -81,8 +124,17 @@ void Engine::Impl::Seek(const SeekRequest& seek) {
         keep
             ? GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE)
             : GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    // A plain seek decodes up to its target and no further: nothing is decoded ahead that a
+    // later seek (a step, a prefetch) would have to wait to flush. A target before the first
+    // picture the decoder gives whole decodes on to that picture, which stands there.
+    const std::int64_t stopNs =
+        keep && segment.stopNs < 0
+            ? std::max(segment.startNs, firstPictureNs.load()) +
+                  std::int64_t(gst_util_uint64_scale_int(GST_SECOND / 2, info.framesPerSecondDen,
+                                                         info.framesPerSecondNum))
+            : segment.stopNs;
     GstEvent* event = gst_event_new_seek(segment.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                                         segment.startNs, GST_SEEK_TYPE_SET, segment.stopNs);
+                                         segment.startNs, GST_SEEK_TYPE_SET, stopNs);
     if (seek.isPlay) {
         playSeqnum = gst_event_get_seqnum(event);
         playId = seek.playId;

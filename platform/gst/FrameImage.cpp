@@ -50,34 +50,40 @@ BgrxConverter::~BgrxConverter() {
     }
 }
 
-QImage BgrxConverter::Convert(GstSample* sample) {
+QImage BgrxConverter::Convert(GstSample* sample, QSize size) {
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo in;
     if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&in, caps)) {
         return {};
     }
-    if (converter_ == nullptr || !gst_video_info_is_equal(&in, &in_)) {
+    const QSize own(GST_VIDEO_INFO_WIDTH(&in), GST_VIDEO_INFO_HEIGHT(&in));
+    const QSize wanted = size.isEmpty() ? own : size;
+    if (converter_ == nullptr || !gst_video_info_is_equal(&in, &in_) ||
+        wanted != QSize(GST_VIDEO_INFO_WIDTH(&out_), GST_VIDEO_INFO_HEIGHT(&out_))) {
         if (converter_ != nullptr) {
             gst_video_converter_free(converter_);
+            converter_ = nullptr;
         }
         in_ = in;
-        gst_video_info_set_format(&out_, GST_VIDEO_FORMAT_BGRx, GST_VIDEO_INFO_WIDTH(&in),
-                                  GST_VIDEO_INFO_HEIGHT(&in));
-        // Only the format changes: rate, pixel shape and field order are the picture's.
+        gst_video_info_set_format(&out_, GST_VIDEO_FORMAT_BGRx, wanted.width(), wanted.height());
+        // Only the format and the size change: rate, pixel shape and field order are the
+        // picture's.
         GST_VIDEO_INFO_FPS_N(&out_) = GST_VIDEO_INFO_FPS_N(&in);
         GST_VIDEO_INFO_FPS_D(&out_) = GST_VIDEO_INFO_FPS_D(&in);
         GST_VIDEO_INFO_PAR_N(&out_) = GST_VIDEO_INFO_PAR_N(&in);
         GST_VIDEO_INFO_PAR_D(&out_) = GST_VIDEO_INFO_PAR_D(&in);
         GST_VIDEO_INFO_INTERLACE_MODE(&out_) = GST_VIDEO_INFO_INTERLACE_MODE(&in);
-        // videoconvert's own settings are the converter's defaults; only the threads differ,
-        // which share the lines out and change no pixel. The picture is wanted now, not at
-        // the next frame's time.
+        // videoconvertscale's own settings are the converter's defaults but for its scaling
+        // method, bilinear; only the threads differ, which share the lines out and change no
+        // pixel. The picture is wanted now, not at the next frame's time.
         const guint threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        converter_ =
-            gst_video_converter_new(&in_, &out_,
-                                    gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_THREADS,
-                                                      G_TYPE_UINT, threads, nullptr));
+        converter_ = gst_video_converter_new(
+            &in_, &out_,
+            gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, threads,
+                              GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
+                              GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
+                              nullptr));
         if (converter_ == nullptr) {
             return {};
         }

@@ -2,6 +2,7 @@
 // Decoded pictures as QImages: a BGRx sample wrapped without copying, and a picture of any
 // raw format converted to BGRx.
 #include <QImage>
+#include <QSize>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
@@ -12,9 +13,10 @@ namespace reelvane::gst {
 // no mappable BGRx picture.
 QImage ImageOfSample(GstSample* sample);
 
-// Converts decoded pictures to BGRx images the way the pipeline's videoconvert does, so a
-// picture converted here is the same, pixel for pixel, as the one the pipeline shows. Keeps
-// its converter while the pictures keep their format.
+// Converts decoded pictures to BGRx images the way the pipeline's videoconvertscale does, so
+// a picture converted here is the same, pixel for pixel, as the one the pipeline shows; at
+// their own size or scaled to another. Keeps its converter while the pictures keep their
+// format and the size asked for stays.
 class BgrxConverter {
 public:
     BgrxConverter() = default;
@@ -22,8 +24,9 @@ public:
     BgrxConverter& operator=(const BgrxConverter&) = delete;
     ~BgrxConverter();
 
-    // A null image when the sample holds no mappable raw picture.
-    QImage Convert(GstSample* sample);
+    // At `size` (an empty size: the picture's own). A null image when the sample holds no
+    // mappable raw picture.
+    QImage Convert(GstSample* sample, QSize size = QSize());
 
 private:
     GstVideoInfo in_{};

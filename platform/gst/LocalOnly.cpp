@@ -1,5 +1,7 @@
 #include "platform/gst/LocalOnly.h"
 
+#include "platform/gst/Engine.h"
+#include "platform/gst/LibavDecoders.h"
 #include "platform/gst/StreamNames.h"
 
 #include <gst/pbutils/pbutils.h>
@@ -51,8 +53,27 @@ void EnsureInitialised() {
         }
         gst_plugin_feature_list_free(features);
         RegisterStreamNamer();
+        RegisterLibavDecoders();
         gst_pb_utils_init(); // codec descriptions for the messages of streams not decoded
     });
+}
+
+void PrepareEngine() {
+    EnsureInitialised();
+    // What every open plugs, loaded now rather than by the first open's preparation.
+    static constexpr const char* kPlugins[] = {
+        "coreelements", "typefindfunctions", "playback",   "app", "videoconvertscale",
+        "audioconvert", "audioresample",     "autodetect", "avi", "isomp4",
+        "libav"};
+    GstRegistry* registry = gst_registry_get();
+    for (const char* name : kPlugins) {
+        if (GstPlugin* plugin = gst_registry_find_plugin(registry, name)) {
+            if (GstPlugin* loaded = gst_plugin_load(plugin)) {
+                gst_object_unref(loaded);
+            }
+            gst_object_unref(plugin);
+        }
+    }
 }
 
 void GuardDecodebin(GstElement* decodebin) {

@@ -3,6 +3,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
 #include "platform/gst/VideoSurface.h"
+#include "playback/PictureCaption.h"
 #include "support/FrameCode.h"
 #include "support/LauncherFixture.h"
 
@@ -136,6 +137,22 @@ TEST_F(CaptureTest, TheSavedFileHoldsExactlyTheDecodedFrameColumnZeroIncluded) {
     EXPECT_TRUE(launcher.BitBtnSaveAsBMP->isEnabled());
 }
 
+TEST_F(CaptureTest, TheSoundLevelsCaptionOverThePictureIsNeverSaved) {
+    TFormLauncher& launcher = StoppedClip();
+    auto* surface = launcher.PanelVideo->findChild<gst::VideoSurface*>();
+    ASSERT_NE(surface, nullptr);
+    const QImage frame = surface->Frame().convertToFormat(QImage::Format_RGB32);
+    launcher.CheckBoxReverse->setFocus();
+    QTest::keyClick(launcher.CheckBoxReverse, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(launcher.PictureCaption->isVisible());
+    // The caption stands over the picture.
+    const QRect picture(surface->mapTo(launcher.PanelBottom, QPoint(0, 0)), surface->size());
+    ASSERT_TRUE(picture.contains(launcher.PictureCaption->geometry().center()));
+    QTest::qWait(50);
+    EXPECT_EQ(SaveAndRead(launcher, QStringLiteral("captioned.bmp")), frame);
+    EXPECT_TRUE(launcher.PictureCaption->isVisible()) << "the caption stays up meanwhile";
+}
+
 TEST_F(CaptureTest, WhatLiesOverThePictureIsNeverSaved) {
     // A caption shown over the picture for a moment, wherever in the window it hangs, and
     // covering all of the picture: the file still holds the frame alone.
@@ -253,26 +270,34 @@ TEST_F(CaptureTest, AScaledPictureIsSavedAsTheDecodedFrameAtItsNaturalSize) {
         const char* clip;
         bool fullScreen;
         QSize natural;
+        int unitsPerFrame; // AVI positions count frames; others milliseconds
     };
     const Case cases[] = {
-        {"vga.avi", false, {640, 480}},  // fitted into the panel
-        {"mjpeg.avi", true, {160, 120}}, // enlarged in the driver's full-screen window
+        {"vga.avi", false, {640, 480}, 1},  // fitted into the panel
+        {"mjpeg.avi", true, {160, 120}, 1}, // enlarged in the driver's full-screen window
+        // Stored on its side, fitted into the panel upright: saved upright.
+        {"portrait.mov", false, {320, 568}, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         TFormLauncher& launcher = MakeForm();
         Click(c.fullScreen ? launcher.ButtonFullScreen : launcher.ButtonWindow);
         launcher.OpenAndPresentStored(ClipPath(QString::fromLatin1(c.clip)));
-        ASSERT_TRUE(WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return launcher.MediaPlayer1->Position() >= 5 * c.unitsPerFrame; }));
         Click(launcher.ButtonStopVideo);
-        QTest::qWait(100);
-        const QImage decoded =
-            launcher.MediaPlayer1->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
+        // Stopping draws the frame the video stands on again: wait for it, however slow the
+        // machine.
+        TMediaPlayer* player = launcher.MediaPlayer1;
+        ASSERT_TRUE(WaitFor([&] {
+            return FrameNumberOf(player->FrameOnScreen()) == player->Position() / c.unitsPerFrame;
+        }));
+        const QImage decoded = player->FrameOnScreen().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(decoded.size(), c.natural);
 
         const QImage saved = SaveAndRead(launcher, QString::fromLatin1(c.clip) + ".bmp");
         EXPECT_EQ(saved, decoded);
-        EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position());
+        EXPECT_EQ(FrameNumberOf(saved), launcher.MediaPlayer1->Position() / c.unitsPerFrame);
         delete form.data();
     }
 }

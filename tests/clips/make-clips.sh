@@ -23,6 +23,7 @@
 #   truncated.avi    the first part of mjpeg.avi
 #   nodecoder.avi    mjpeg.avi with its video fourcc changed to one nothing decodes
 #   playlist.avi     an HLS playlist pointing at a local web address
+#   page.avi         a web page
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
 #   gap.avi          Motion JPEG in AVI, 1 s of pictures, 6 s stored as empty chunks (as screen
@@ -35,7 +36,15 @@
 #                    made for streaming have it: a copy cut short still opens
 #   short-picture.mov Motion JPEG for 1 s beside 2 s of PCM sound: a complete picture track
 #                    shorter than the movie
+#   portrait.mov     H.264 stored on its side at 568x320 with a phone's display matrix (turn a
+#                    quarter clockwise): upright 320x568, taller than the picture panel
+#   long.avi         Motion JPEG, 5 fps, 650 frames = 130 s: long enough to seek by minutes
+#   long.mov         the same picture as H.264 in QuickTime, a keyframe every 10 frames
+#   h264.mp4         h264.mov's picture in an MP4 file: a kind the browser does not list
+#   mjpeg.mkv        mjpeg.avi's picture in a Matroska file (not listed either)
+#   vp8.webm         VP8 in WebM (not listed either)
 #   h264-1080p.mov   (--bench) 1920x1080 H.264, GOP 12, 100 frames
+#   h264-1080p.avi   (--bench) the same picture as an AVI, 125 frames
 #   h264-aac.mov     (--bench) 568x320 H.264 (a keyframe a second) with AAC stereo sound,
 #                    10 s, as trailers come
 #   h264-mute.mov    (--bench) the same file without its sound track
@@ -51,6 +60,9 @@ source_args=(-f lavfi -i "color=black:size=160x120:rate=25:duration=2,format=rgb
 if [ "$bench" = "--bench" ]; then
   mk h264-1080p.mov -f lavfi \
     -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
+    -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
+  mk h264-1080p.avi -f lavfi \
+    -i "color=black:size=160x120:rate=25:duration=5,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
     -c:v libx264 -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -pix_fmt yuv420p
   mk h264-aac.mov -f lavfi \
     -i "color=black:size=160x120:rate=25:duration=10,format=rgb24,$pattern,scale=568:320:flags=neighbor" \
@@ -89,11 +101,27 @@ mk short-picture.mov -f lavfi \
   -pix_fmt yuvj420p -c:a pcm_s16le
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+# This ffmpeg writes the display matrix only when it copies a stream; rotate=270 turns the shown
+# picture three quarters anticlockwise, so the picture is stored a quarter anticlockwise.
+mk portrait-stored.mov "${source_args[@]}" -vf scale=320:568:flags=neighbor,transpose=cclock \
+  -c:v libx264 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p
+made_from portrait.mov portrait-stored.mov &&
+  mk portrait.mov -i portrait-stored.mov -c copy -metadata:s:v:0 rotate=270
+# Long clips at a low rate, so they stay small: seconds and minutes to seek through.
+long_args=(-f lavfi -i "color=black:size=160x120:rate=5:duration=130,format=rgb24,$pattern")
+mk long.avi "${long_args[@]}" -c:v mjpeg -q:v 4 -pix_fmt yuvj420p
+mk long.mov "${long_args[@]}" -c:v libx264 -preset veryfast -crf 23 -g 10 -keyint_min 10 \
+  -sc_threshold 0 -pix_fmt yuv420p
+# Kinds of file the browser does not list, which play when handed over from outside.
+made_from h264.mp4 h264.mov && mk h264.mp4 -i h264.mov -c copy
+made_from mjpeg.mkv mjpeg.avi && mk mjpeg.mkv -i mjpeg.avi -c copy
+mk vp8.webm "${source_args[@]}" -c:v libvpx -b:v 200k -deadline realtime -pix_fmt yuv420p
 
 [ -e empty.avi ] || : >empty.avi
 [ -s text.avi ] || printf 'This is not a video.\nJust some text in a file named .avi\n' >text.avi
 derived truncated.avi mjpeg.avi head -c 20000
 derived nodecoder.avi mjpeg.avi perl -0777 -pe 's/MJPG/QZXW/g'
+[ -s page.avi ] || printf '<!DOCTYPE html>\n<html><head><title>A video</title></head></html>\n' >page.avi
 [ -s playlist.avi ] || cat >playlist.avi <<'PLAYLIST'
 #EXTM3U
 #EXT-X-VERSION:3

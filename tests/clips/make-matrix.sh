@@ -35,11 +35,17 @@ noisy() { # WIDTHxHEIGHT
 # at its own time.
 avi_sound=(-avoid_negative_ts disabled)
 
-palette_avi() { # name, cram|rle8: an 8-bit palette codec ffmpeg cannot write
+windows_avi() { # name, cram|rle8|raw8|rgb565, pixel format: a picture ffmpeg cannot write
   [ -s "$1" ] && return 0
-  make_into "$1" "ffmpeg $(ffmpeg_version) into palette-avi.pl" bash -c \
+  make_into "$1" "ffmpeg $(ffmpeg_version) into windows-avi.pl" bash -c \
+    'set -o pipefail; ffmpeg -nostdin -loglevel error -f lavfi -i "$1" -f rawvideo -pix_fmt "$5" - |
+       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/windows-avi.pl" "$2" "$1.tmp.avi" "$3"
+}
+palette_mov() { # name, depth: Animation at a palette depth ffmpeg cannot write
+  [ -s "$1" ] && return 0
+  make_into "$1" "ffmpeg $(ffmpeg_version) into palette-mov.pl" bash -c \
     'set -o pipefail; ffmpeg -nostdin -loglevel error -f lavfi -i "$1" -f rawvideo -pix_fmt gray - |
-       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/palette-avi.pl" "$2" "$1.tmp.avi"
+       perl "$2" "$3" 160 120 25 "$4"' _ "$(picture)" "$here/palette-mov.pl" "$2" "$1.tmp.mov"
 }
 patched() { # name, source, perl substitution: a copy of source with bytes replaced
   derived "$1" "$2" perl -0777 -pe "$3"
@@ -52,8 +58,8 @@ patched() { # name, source, perl substitution: a copy of source with bytes repla
 # Pictures in AVI.
 mk avi-cinepak.avi "${video[@]}" -c:v cinepak
 mk avi-msvideo1-16.avi "${video[@]}" -c:v msvideo1
-palette_avi avi-msvideo1-8.avi cram
-palette_avi avi-msrle-8.avi rle8
+windows_avi avi-msvideo1-8.avi cram gray
+windows_avi avi-msrle-8.avi rle8 gray
 mk avi-mjpeg.avi "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk avi-mpeg4.avi "${video[@]}" -c:v mpeg4 -q:v 3 -g 12
 # B-frames in closed groups of pictures, as Xvid writes them by default.
@@ -63,6 +69,11 @@ mk avi-msmpeg4v3.avi "${video[@]}" -c:v msmpeg4 -q:v 3 -g 12
 mk avi-divx3.avi "${video[@]}" -c:v msmpeg4 -q:v 3 -g 12 -tag:v DIV3
 mk avi-h263.avi -f lavfi -i "$(picture 176x144)" -c:v h263 -q:v 3 -g 12
 mk avi-h264.avi "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+# H.264 under the other fourccs ffmpeg writes it with: encoders', cameras', capture cards'.
+for tag in h264 X264 x264 avc1 AVC1 DAVC SMV2 VSSH Q264 V264 GAVC UMSV tshd; do
+  mk "avi-h264-$tag.avi" "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 \
+    -pix_fmt yuv420p -tag:v "$tag"
+done
 mk avi-hevc.avi "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
   -x265-params log-level=error:open-gop=0 -tag:v HEVC
 mk avi-vp8.avi "${video[@]}" -c:v libvpx -b:v 1M -g 12
@@ -70,30 +81,87 @@ mk avi-vp9.avi "${video[@]}" -c:v libvpx-vp9 -b:v 1M -g 12
 mk avi-ffv1.avi "${video[@]}" -c:v ffv1
 mk avi-huffyuv.avi "${video[@]}" -c:v huffyuv -pix_fmt yuv422p
 mk avi-utvideo.avi "${video[@]}" -c:v utvideo
+mk avi-utvideo-420.avi "${video[@]}" -c:v utvideo -pix_fmt yuv420p
+mk avi-magicyuv.avi "${video[@]}" -c:v magicyuv
+# ATI VCR2: MPEG-1 pictures, which its decoder reads by the fourcc.
+mk avi-vcr2.avi "${video[@]}" -c:v mpeg1video -q:v 3 -g 1 -tag:v VCR2
 mk avi-dvvideo.avi -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
 mk avi-png.avi "${video[@]}" -c:v png
 mk avi-raw-bgr24.avi "${video[@]}" -c:v rawvideo -pix_fmt bgr24
 mk avi-raw-pal8.avi "${video[@]}" -c:v rawvideo -pix_fmt pal8
 mk avi-raw-rgb555.avi "${video[@]}" -c:v rawvideo -pix_fmt rgb555le
+# ffmpeg stores these top row first; Windows stored them bottom first, with bit fields for
+# 16-bit 5-6-5 and palette changes among the pictures.
+windows_avi avi-raw-rgb565.avi rgb565 rgb565le
+windows_avi avi-raw-8-palette-change.avi raw8 gray
+# A palette of its own for every picture, each a palette change chunk.
+mk avi-raw-pal8-palettes.avi -f lavfi \
+  -i "$(picture),split[a][b];[a]palettegen=stats_mode=single:max_colors=16[p];[b][p]paletteuse=new=1" \
+  -c:v rawvideo -pix_fmt pal8
 
 # Pictures in MOV.
 mk mov-cinepak.mov "${video[@]}" -c:v cinepak
+# 256-colour Cinepak with the colour table in the sample description.
+mk mov-cinepak-grey.mov "${video[@]}" -c:v cinepak -pix_fmt gray
+derived mov-cinepak-8.mov mov-cinepak-grey.mov perl "$here/qt-palette.pl"
+mk mov-smc.mov "${video[@]}" -c:v smc -pix_fmt pal8
 mk mov-rpza.mov -f lavfi -i "$(noisy 176x144)" -c:v rpza
 mk mov-qtrle-16.mov "${video[@]}" -c:v qtrle -pix_fmt rgb555be
 mk mov-qtrle-24.mov "${video[@]}" -c:v qtrle -pix_fmt rgb24
 mk mov-qtrle-32.mov "${video[@]}" -c:v qtrle -pix_fmt argb
 mk mov-qtrle-gray.mov "${video[@]}" -c:v qtrle -pix_fmt gray
+for depth in 1 2 4 8; do
+  palette_mov "mov-qtrle-$depth.mov" "$depth"
+done
 mk mov-svq1.mov "${video[@]}" -c:v svq1 -q:v 3
 mk mov-mjpeg.mov "${video[@]}" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk mov-mpeg4.mov "${video[@]}" -c:v mpeg4 -q:v 3 -g 12 -bf 2
 mk mov-h263.mov -f lavfi -i "$(picture 176x144)" -c:v h263 -q:v 3 -g 12
 mk mov-h264.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+# 'avc3' sample entries: the parameter sets in the stream, not in the sample description.
+mk mov-h264-avc3.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p \
+  -tag:v avc3
+# Fragmented, as screen recorders write: the movie's length is in its fragments alone.
+mk mov-h264-fragmented.mov "${video[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -bf 0 \
+  -pix_fmt yuv420p -tag:v avc3 -movflags frag_keyframe+empty_moov+default_base_moof
 mk mov-hevc.mov "${video[@]}" -c:v libx265 -preset veryfast -crf 20 -g 12 -pix_fmt yuv420p \
   -x265-params log-level=error -tag:v hvc1
 mk mov-png.mov "${video[@]}" -c:v png
 mk mov-prores.mov "${video[@]}" -c:v prores -profile:v 2 -pix_fmt yuv422p10le
+# DNxHR ('AVdh'), at the smallest size it is made at.
+mk mov-dnxhr.mov -f lavfi -i "$(picture 256x144)" -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p
 mk mov-dvvideo.mov -f lavfi -i "$(picture 720x576)" -c:v dvvideo -pix_fmt yuv420p
 mk mov-raw-rgb24.mov "${video[@]}" -c:v rawvideo -pix_fmt rgb24
+# Pictures whose track says to show them turned or mirrored, as phones and cameras write
+# them. Each is stored turned the other way, so that shown as its file says the frame code
+# reads upright. This ffmpeg writes a display matrix only when it copies a stream, and its
+# rotate=N turns the shown picture N degrees anticlockwise; mirrors go straight into the
+# track header's matrix (a b u / c d v / x y w from byte 44 of "tkhd").
+turned() { # name, rotate, the filter that stores the upright picture so
+  local stored="${1%.mov}-stored.mov"
+  mk "$stored" -f lavfi -i "$(picture),$3" -c:v libx264 -preset veryfast -crf 18 -g 12 \
+    -pix_fmt yuv420p
+  if made_from "$1" "$stored"; then
+    mk "$1" -i "$stored" -c copy -metadata:s:v:0 rotate="$2"
+  fi
+}
+turned mov-turned-90.mov 90 transpose=clock
+turned mov-turned-180.mov 180 hflip,vflip
+turned mov-turned-270.mov 270 transpose=cclock
+mk mov-mirrored-stored.mov "${video[@]}" -vf hflip -c:v libx264 -preset veryfast -crf 18 -g 12 \
+  -pix_fmt yuv420p
+patched mov-mirrored.mov mov-mirrored-stored.mov '
+  my $m = index($_, "tkhd") + 44;
+  substr($_, $m, 4) = pack("N", 0xFFFF0000);'
+# Mirrored across the diagonal from top left: turned and mirrored at once.
+mk mov-transposed-stored.mov "${video[@]}" -vf transpose=cclock_flip -c:v libx264 \
+  -preset veryfast -crf 18 -g 12 -pix_fmt yuv420p
+patched mov-transposed.mov mov-transposed-stored.mov '
+  my $m = index($_, "tkhd") + 44;
+  my @cells = (0, 0x10000, 0, 0x10000, 0);
+  for my $cell (0 .. 4) {
+    substr($_, $m + 4 * $cell, 4) = pack("N", $cells[$cell]);
+  }'
 
 # Sound under a Motion JPEG picture.
 picture_args=(-c:v mjpeg -q:v 3 -pix_fmt yuvj420p)
@@ -120,6 +188,15 @@ made_from mov-still-first.mov still.png && mk mov-still-first.mov -framerate 1 -
   "${sound[@]}" \
   -map 0 -map 1 -map 2 -c:v:0 png -c:v:1 rpza -c:a adpcm_ima_qt -t 1
 [ -s subtitle.srt ] || printf '1\n00:00:00,000 --> 00:00:01,000\nA caption\n' >subtitle.srt
+# One picture for the sound's length: a picture track of a single frame, and the cover picture
+# of a file with sound alone (as iTunes writes them: a tag, no picture track).
+mk still-code.jpg -f lavfi -i "$(picture)" -frames:v 1 -q:v 2
+made_from mov-still-with-sound.mov still-code.jpg &&
+  mk mov-still-with-sound.mov -framerate 1 -i still-code.jpg "${sound[@]}" -map 0 -map 1 \
+    -c:v mjpeg -q:v 3 -pix_fmt yuvj420p -c:a aac
+made_from mov-cover.mov still-code.jpg &&
+  mk mov-cover.mov "${sound[@]}" -i still-code.jpg -map 0 -map 1 -c:a aac -c:v copy \
+    -disposition:v:0 attached_pic -f mp4
 mk mov-text-first.mov -i subtitle.srt "${video[@]}" -map 0 -map 1 -c:s mov_text \
   "${picture_args[@]}"
 mk mov-timecode.mov "${video[@]}" "${picture_args[@]}" -timecode 01:00:00:00
@@ -165,5 +242,19 @@ chunk_size avi-short-picture-format.avi strf 1 4
 derived mov-broken-sample.mov mov-mjpeg.mov perl -0777 -pe '
   my $sizes = index($_, "stsz");
   substr($_, $sizes + 16 + 4 * 15, 4) = pack("N", 100000000);'
+# Clips cut without re-encoding, as lossless cutters make them: two seconds with a keyframe
+# every second, cut at the tenth frame, so the first fifteen pictures lack their references.
+long_video=(-f lavfi -i "color=black:size=160x120:rate=25:duration=2,format=rgb24,$pattern")
+cut_source=(-c:v libx264 -preset veryfast -crf 18 -g 25 -keyint_min 25 -sc_threshold 0 -bf 0
+  -pix_fmt yuv420p)
+mk cut-source.mov "${long_video[@]}" "${cut_source[@]}"
+mk cut-source.avi "${long_video[@]}" "${cut_source[@]}"
+for container in mov avi; do
+  made_from "h264-cut.$container" "cut-source.$container" &&
+    mk "h264-cut.$container" -i "cut-source.$container" -ss 0.4 -c copy -copyinkf
+done
+# The sound goes on for a second after the picture's last frame.
+mk mov-sound-longer.mov "${video[@]}" -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 \
+  -map 0 -map 1 "${picture_args[@]}" -c:a aac
 # The build's stamp only once every clip is made, so that a later build tries the others again.
 all_made .matrix-stamp

@@ -108,3 +108,35 @@ TEST(SliderGeometry, ExtremeRangesAndPointersStayWithinTheirBounds) {
         EXPECT_LE(offset, 170);
     }
 }
+
+TEST(SliderGeometry, TheValueUnderThePointerIsTheOneWhoseThumbStandsThere) {
+    const TSliderLayout slider1 = Slider1Layout();
+    const TSliderLayout vertical{13, 181, 4, 11, slVertical, -100, 100};
+    struct Case {
+        const char* name;
+        TSliderLayout layout;
+        int x, y;
+        std::int16_t value;
+    };
+    const Case cases[] = {
+        {"the left end, under the thumb at 0", slider1, 5, 6, 0},
+        {"the middle", slider1, 90, 6, 250},
+        {"one pixel on: two values", slider1, 91, 6, 253},
+        {"the right end", slider1, 175, 6, 500},
+        {"left of the travel: held at Minimum", slider1, 0, 6, 0},
+        {"past the right: held at Maximum", slider1, 400, 6, 500},
+        {"far off, beyond 16 bits", slider1, -70000, 6, 0},
+        {"vertical, the bottom", vertical, 6, 175, -100},
+        {"vertical, the middle", vertical, 6, 90, 0},
+        {"vertical, the top", vertical, 6, 0, 100},
+        {"no range", {181, 13, 10, 11, slHoriz, 7, 7}, 90, 6, 7},
+        {"no travel", {11, 13, 10, 11, slHoriz, 0, 500}, 5, 6, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ValueAtPointer(c.layout, c.x, c.y), c.value) << c.name;
+    }
+    // Wherever the pointer is on the track, the thumb of that value covers it.
+    for (int x = 0; x < 181; ++x) {
+        EXPECT_TRUE(ThumbRectFor(slider1, ValueAtPointer(slider1, x, 6)).Contains(x, 6)) << x;
+    }
+}

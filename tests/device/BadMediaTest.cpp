@@ -1,13 +1,11 @@
 // Files the device must refuse or survive: nothing but a local regular file opens, broken
 // media fail with the engine's message or play what they can, and nothing reaches a network.
 #include "device/DeviceFixture.h"
+#include "device/Listener.h"
 #include "platform/Errors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace reelvane;
@@ -53,28 +51,36 @@ TEST_F(DeviceFixture, OnlyAbsolutePathsOfRegularFilesOpen) {
     EXPECT_FALSE(player->IsOpen());
 }
 
-TEST_F(DeviceFixture, BrokenFilesFailWithTheEnginesMessage) {
-    for (const char* name : {"empty.avi", "text.avi", "nodecoder.avi", "playlist.avi"}) {
-        const std::string error = OpenError(*player, ClipPath(name));
-        EXPECT_FALSE(error.empty()) << name << " opened";
-        EXPECT_FALSE(player->IsOpen()) << name;
-        EXPECT_TRUE(display->findChildren<QWidget*>().isEmpty()) << name;
+TEST_F(DeviceFixture, BrokenFilesFailWithAReasonThatIsTrueAndTheEnginesMessage) {
+    const struct {
+        const char* name;
+        const char* reason; // what the file is, or what it lacks
+        const char* engine; // the engine's own words that follow
+    } cases[] = {
+        {"empty.avi", "This file is empty, not a video.", "TypeFind"},
+        {"text.avi", "This is a text file, not a video.", "TypeFind"},
+        {"playlist.avi", "This is a playlist, not a video.", "missing a plug-in"},
+        {"page.avi", "This is a web page, not a video.", "missing a plug-in"},
+        {"nodecoder.avi", "No installed decoder can read the video stream (fourcc 'QZXW').",
+         "missing a plug-in"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = OpenError(*player, ClipPath(c.name));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find(std::string("The media engine says: ")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.engine), std::string::npos) << error;
+        EXPECT_EQ(error.find("damaged"), std::string::npos)
+            << "the file is not to blame: " << error;
+        EXPECT_FALSE(player->IsOpen()) << c.name;
+        EXPECT_TRUE(display->findChildren<QWidget*>().isEmpty()) << c.name;
     }
 }
 
 // A playlist disguised as a video names a listener on this machine; the device must not
 // connect to it, whatever the playlist's kind.
 TEST_F(DeviceFixture, PlaylistsMakeNoConnection) {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->close();
-        }
-    });
-    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    ConnectionCounter listener;
+    const QString url = listener.Url();
     const QString playlists[] = {
         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + url +
             "a.ts\n#EXT-X-ENDLIST\n",
@@ -105,5 +111,5 @@ TEST_F(DeviceFixture, PlaylistsMakeNoConnection) {
         ++index;
     }
     Settle(300);
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
 }

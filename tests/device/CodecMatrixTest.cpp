@@ -17,6 +17,7 @@ enum class Expect {
     Plays,         // picture (and sound, where it has sound) play
     PlaysSilently, // the picture plays; the sound cannot, and the device says why
     SoundOnly,     // no picture stream at all: sound alone, as always
+    Still,         // one picture (frame 0) for the sound's length
     Refused,       // the open fails with the reason
 };
 
@@ -56,42 +57,73 @@ const MatrixRow kRows[] = {
     {"avi-divx3.avi"},
     {"avi-h263.avi", Expect::Plays, false, kQcif},
     {"avi-h264.avi"},
+    {"avi-h264-h264.avi"},
+    {"avi-h264-X264.avi"},
+    {"avi-h264-x264.avi"},
+    {"avi-h264-avc1.avi"},
+    {"avi-h264-AVC1.avi"},
+    {"avi-h264-DAVC.avi"},
+    {"avi-h264-SMV2.avi"},
+    {"avi-h264-VSSH.avi"},
+    {"avi-h264-Q264.avi"},
+    {"avi-h264-V264.avi"},
+    {"avi-h264-GAVC.avi"},
+    {"avi-h264-UMSV.avi"},
+    {"avi-h264-tshd.avi"},
     {"avi-hevc.avi"},
     {"avi-vp8.avi"},
     {"avi-vp9.avi"},
     {"avi-ffv1.avi"},
     {"avi-huffyuv.avi"},
-    {"avi-utvideo.avi", Expect::Refused, false, {}, 0, "fourcc 'ULRG'"},
+    {"avi-utvideo.avi"},
+    {"avi-utvideo-420.avi"},
+    {"avi-magicyuv.avi"},
+    {"avi-vcr2.avi"},
     {"avi-dvvideo.avi", Expect::Plays, false, kDv},
     {"avi-png.avi"},
     {"avi-raw-bgr24.avi"},
-    {"avi-raw-pal8.avi", Expect::Refused, false, {}, 0, "8-bit colour"},
-    {"avi-raw-rgb555.avi", Expect::Refused, false, {}, 0, "uncompressed RGB"},
+    {"avi-raw-pal8.avi"},
+    {"avi-raw-rgb555.avi"},
+    {"avi-raw-rgb565.avi"},
+    {"avi-raw-8-palette-change.avi"},
+    {"avi-raw-pal8-palettes.avi"},
     // Pictures in MOV.
     {"mov-cinepak.mov"},
+    {"mov-cinepak-8.mov"},
+    {"mov-smc.mov"},
     {"mov-rpza.mov", Expect::Plays, false, kQcif},
     {"mov-qtrle-16.mov"},
     {"mov-qtrle-24.mov"},
     {"mov-qtrle-32.mov"},
     {"mov-qtrle-gray.mov"},
+    {"mov-qtrle-1.mov"},
+    {"mov-qtrle-2.mov"},
+    {"mov-qtrle-4.mov"},
+    {"mov-qtrle-8.mov"},
     {"mov-svq1.mov"},
     {"mov-mjpeg.mov"},
     {"mov-mpeg4.mov"},
     {"mov-h263.mov", Expect::Plays, false, kQcif},
     {"mov-h264.mov"},
+    {"mov-h264-avc3.mov"},
+    {"mov-h264-fragmented.mov"},
     {"mov-hevc.mov"},
     {"mov-png.mov"},
     {"mov-prores.mov"},
+    {"mov-dnxhr.mov", Expect::Plays, false, {256, 144}},
     {"mov-dvvideo.mov", Expect::Plays, false, kDv},
     {"mov-raw-rgb24.mov"},
+    // Turned or mirrored by the track's display matrix: shown upright, at the upright size.
+    {"mov-turned-90.mov"},
+    {"mov-turned-180.mov"},
+    {"mov-turned-270.mov"},
+    {"mov-mirrored.mov"},
+    {"mov-transposed.mov"},
     // Sound under a Motion JPEG picture. The container's length is its longest stream.
     {"avi-sound-pcm-u8.avi", Expect::Plays, true},
     {"avi-sound-pcm-s16le.avi", Expect::Plays, true},
-    // libav's IMA ADPCM decoder will not start without the bits per sample, which GStreamer
-    // does not hand it.
-    {"avi-sound-adpcm-ima-wav.avi", Expect::PlaysSilently, false, {160, 120}, 0, "DVI ADPCM"},
-    // The AVI demuxer times ffmpeg's MS ADPCM blocks at half their length.
-    {"avi-sound-adpcm-ms.avi", Expect::Plays, true, {160, 120}, 0, nullptr, 500},
+    {"avi-sound-adpcm-ima-wav.avi", Expect::Plays, true},
+    {"avi-sound-adpcm-ms.avi", Expect::Plays, true},
     {"avi-sound-mp2.avi", Expect::Plays, true},
     {"avi-sound-mp3.avi", Expect::Plays, true},
     {"avi-sound-aac.avi", Expect::Plays, true},
@@ -108,6 +140,8 @@ const MatrixRow kRows[] = {
     {"avi-vp9-mp3.avi", Expect::Plays, true},
     {"mov-sound-ms-mp2.mov", Expect::Plays, true, {160, 120}, 1024},
     {"mov-still-first.mov", Expect::Plays, true, {192, 240}, 1002},
+    {"mov-still-with-sound.mov", Expect::Still, true},
+    {"mov-cover.mov", Expect::Still, true},
     {"mov-text-first.mov"},
     {"mov-timecode.mov"},
     {"mov-two-pictures.mov"},
@@ -175,6 +209,22 @@ protected:
         EXPECT_EQ(*frames.rbegin(), 24) << "the last frame was shown";
     }
 
+    // The one picture stays at every position, and the position follows the sound.
+    void StandsForTheWholeSound(const MatrixRow& row) {
+        player->Seek(row.Length() / 2);
+        ASSERT_TRUE(WaitForFrameAt(row.Length() / 2));
+        EXPECT_EQ(ShownFrame(), 0);
+        player->SetStartPos(0);
+        player->Play();
+        EXPECT_TRUE(WaitFor([this] { return player->Position() > 0; })) << "the position moves";
+        ASSERT_TRUE(WaitForNotices(1)) << "the play must end";
+        EXPECT_EQ(notices, std::vector<int>{TMediaPlayer::nvSuccessful})
+            << player->FailureReason().toStdString();
+        EXPECT_EQ(player->Position(), row.Length());
+        EXPECT_EQ(ShownFrame(), 0);
+        SoundReachedTheEnd(row);
+    }
+
     void SoundReachedTheEnd(const MatrixRow& row) {
         const gst::SoundCount sound = gst::CountedSound();
         EXPECT_GT(sound.buffers, 0u) << "no decoded sound reached the output";
@@ -220,6 +270,10 @@ TEST_P(CodecMatrix, PlaysWithItsPictureOrFailsAtOpenWithTheReason) {
     EXPECT_EQ(player->NaturalSize(), row.size);
     ASSERT_TRUE(WaitFor([this] { return !presented.empty(); })) << "no first picture";
     EXPECT_EQ(ShownFrame(), 0);
+    if (row.expect == Expect::Still) {
+        StandsForTheWholeSound(row);
+        return;
+    }
     if (row.expect == Expect::PlaysSilently) {
         EXPECT_NE(player->SoundProblem().toStdString().find(row.words), std::string::npos)
             << player->SoundProblem().toStdString();

@@ -5,6 +5,7 @@
 #include "device/DeviceFixture.h"
 #include "platform/gst/Engine.h"
 
+#include <QTest>
 #include <map>
 
 using namespace reelvane;
@@ -103,9 +104,11 @@ TEST_F(DeviceFixture, AnotherFileNeverShowsTheFramesKeptForThePrevious) {
     EXPECT_EQ(FrameNumberOf(player->FrameOnScreen()), 22);
 }
 
-// On the engine itself: a seek onto a kept frame is answered without a flush, so the decoder
-// was not asked; one past the kept frames decodes the interval before.
-TEST(KeptFrames, AStepBackOntoAKeptFrameAsksNothingOfTheDecoder) {
+// On the engine itself: a seek onto a kept frame is answered from the kept frames, with no
+// picture from the decoder; the first of them has the interval before decoded ahead, out of
+// sight, so walking on back into it is answered from kept frames as well; a seek elsewhere
+// decodes.
+TEST(KeptFrames, StepsBackAreAnsweredFromKeptFramesAndTheIntervalBeforeIsDecodedAhead) {
     gst::Engine engine(ClipPath(QStringLiteral("h264.mov")));
     bool prepared = false;
     QObject::connect(&engine, &gst::Engine::Prepared, [&] { prepared = true; });
@@ -114,8 +117,9 @@ TEST(KeptFrames, AStepBackOntoAKeptFrameAsksNothingOfTheDecoder) {
     QObject::connect(&engine, &gst::Engine::RequestApplied,
                      [&](quint64 id, quint64 epoch) { epochs[id] = epoch; });
     std::uint64_t id = 0;
-    // Seeks to `frame` and returns the flush epoch of its frame, or -1 without one.
-    auto seek = [&](int frame) -> std::int64_t {
+    // Seeks to `frame`, waits for its picture and says how many pictures the decoder has
+    // shown in all.
+    auto seek = [&](int frame) -> std::uint64_t {
         const std::int64_t ns = std::int64_t(frame) * 40'000'000;
         engine.Request(++id, gst::SeekRequest{gst::Segment{ns, -1, 1.0}}, false);
         std::optional<gst::Frame> shown;
@@ -131,13 +135,15 @@ TEST(KeptFrames, AStepBackOntoAKeptFrameAsksNothingOfTheDecoder) {
         });
         EXPECT_TRUE(arrived) << "frame " << frame;
         EXPECT_EQ(arrived ? FrameNumberOf(shown->image) : -1, frame);
-        return arrived ? std::int64_t(shown->flushEpoch) : -1;
+        return engine.Progress().pictures;
     };
-    const std::int64_t decoded = seek(23); // keyframe 12 to 23
+    const std::uint64_t decoded = seek(23); // keyframe 12 to 23
     for (int frame = 22; frame >= 12; --frame) {
         EXPECT_EQ(seek(frame), decoded) << "frame " << frame << " came from the decoder";
     }
-    const std::int64_t before = seek(11); // keyframe 0 to 11
-    EXPECT_GT(before, decoded);
-    EXPECT_EQ(seek(3), before);
+    QTest::qWait(300); // the eleven steps of a walk at ten steps a second take longer still
+    for (int frame = 11; frame >= 0; --frame) {
+        EXPECT_EQ(seek(frame), decoded) << "frame " << frame << " was not decoded ahead";
+    }
+    EXPECT_GT(seek(40), decoded);
 }

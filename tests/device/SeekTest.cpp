@@ -89,3 +89,19 @@ TEST_F(DeviceFixture, FastSeeksKeepOnlyTheNewestAndReturnAtOnce) {
     EXPECT_LT(presented.size(), 40u) << "seeks were queued instead of replaced";
     EXPECT_EQ(player->Position(), 1600);
 }
+
+// Past the end of the picture track, while the sound goes on, the last picture stands.
+TEST_F(DeviceFixture, PositionsPastThePicturesEndShowItsLastFrame) {
+    const QString clip = QStringLiteral("matrix/mov-sound-longer.mov");
+    REELVANE_SKIP_UNLESS_MADE(clip);
+    OpenClip(clip);
+    ASSERT_GE(player->Length(), 1900) << "the sound's length";
+    player->Seek(500);
+    ASSERT_TRUE(WaitForFrameAt(480));
+    presented.clear();
+    player->Seek(1500);
+    ASSERT_TRUE(WaitFor([this] { return !presented.empty(); }));
+    Settle();
+    EXPECT_EQ(player->Position(), 1500);
+    EXPECT_EQ(ShownFrame(), 24);
+}

@@ -13,7 +13,8 @@ cd "${1:?source directory}"
 handler_slices=(
   slots/SlotHandlers.cpp
   playback/OpenAndPresent.cpp playback/TransportHandlers.cpp playback/DisplayMode.cpp
-  playback/SliderReadout.cpp
+  playback/SliderReadout.cpp playback/SliderPreview.cpp playback/KeySeeking.cpp
+  playback/SoundHandlers.cpp
   capture/CaptureHandler.cpp
   browser/BrowserHandlers.cpp
 )

@@ -184,7 +184,7 @@ TEST_F(PlaybackTest, AFailedOpenShowsBothBoxesAndLeavesTheTransportArmed) {
         EXPECT_EQ(answerer.Captions(), QStringList({"Information", "Information"}));
         // The engine's reason stands under the first box.
         ASSERT_EQ(answerer.Details().size(), 2);
-        EXPECT_TRUE(answerer.Details()[0].startsWith("Reason: The file is not a video"))
+        EXPECT_TRUE(answerer.Details()[0].startsWith("Reason: This is a text file, not a video."))
             << answerer.Details()[0].toStdString();
         EXPECT_EQ(answerer.Details()[1], QString());
 

@@ -52,7 +52,9 @@ TEST_P(PictureFit, TheLargePictureIsFittedAndStaysFittedOnResume) {
 INSTANTIATE_TEST_SUITE_P(
     LargeClips, PictureFit,
     ::testing::Values(FitCase{"vga.avi", {324, 243}, 14}, // the height is the bound
-                      FitCase{"wide.avi", {350, 88}, 1}), // the width is the bound
+                      FitCase{"wide.avi", {350, 88}, 1},  // the width is the bound
+                      // Stored on its side, upright by its display matrix: fitted upright.
+                      FitCase{"portrait.mov", {137, 243}, 108}),
     [](const auto& info) {
         const std::string clip = info.param.clip;
         return clip.substr(0, clip.find('.'));

@@ -67,6 +67,26 @@ TEST(FrameCache, TheBudgetIsTheLongestRunAndEarlierRunsGoFirst) {
     EXPECT_EQ(cache.Bytes(), 130u);
 }
 
+// Room for two intervals: walking back, the interval decoded ahead joins the one being walked
+// through, and the next one decoded ahead pushes out the one the walk has left.
+TEST(FrameCache, WithRoomForTwoRunsTheIntervalBehindTheWalkGoesFirst) {
+    FrameCache<int> cache(1000, 2);
+    AddRun(cache, 24, 35); // the interval being walked back through
+    EXPECT_EQ(cache.KeptFrom(30 * kFrameNs), 24 * kFrameNs);
+    AddRun(cache, 12, 23); // the one before it, decoded ahead
+    EXPECT_EQ(cache.Budget(), 240u);
+    EXPECT_EQ(cache.LongestRunNs(), 12 * kFrameNs);
+    EXPECT_EQ(cache.KeptFrom(30 * kFrameNs), 12 * kFrameNs) << "one unbroken stretch now";
+    AddRun(cache, 0, 11);
+    EXPECT_EQ(Kept(cache), (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
+    EXPECT_EQ(cache.KeptFrom(20 * kFrameNs + 39), 0);
+    EXPECT_EQ(cache.KeptFrom(24 * kFrameNs), std::nullopt);
+    cache.BeginRun();
+    cache.Add(30 * kFrameNs, 31 * kFrameNs, 10, 30); // a gap before it: a stretch of its own
+    EXPECT_EQ(cache.KeptFrom(30 * kFrameNs + 1), 30 * kFrameNs);
+}
+
 TEST(FrameCache, AtTheCapARunKeepsItsLatestFrames) {
     FrameCache<int> cache(50);
     AddRun(cache, 0, 11); // a long interval: only the five frames before the target fit

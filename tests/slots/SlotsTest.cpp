@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
@@ -79,6 +81,39 @@ TEST_F(SlotsTest, StoringWritesTheSlotsSectionAndUpdatesItsCaptionButtonAndToolt
     QList<bool> expected(kSlotCount, false);
     expected[2] = expected[9] = true;
     EXPECT_EQ(PlayButtons(launcher), expected);
+}
+
+// A long-used settings file takes a while to rewrite: the window goes on (its timers tick)
+// while the store writes, a store asked for meanwhile (here by a key event posted to another
+// store button) runs after it instead of writing the same file at the same time, and both are
+// done, captions and all, when the first click returns.
+TEST_F(SlotsTest, AStoreIntoALongFileLetsTheWindowGoOnAndRunsAStoreAskedMeanwhileAfterIt) {
+    QByteArray ini;
+    for (int i = 0; i < 200'000; ++i) {
+        ini += "[Other" + QByteArray::number(i) + "]\nKey=" + QByteArray::number(i) + "\n";
+    }
+    WriteFile(Ini(), ini);
+    MakeVideos({QStringLiteral("Sunset.avi")});
+    TFormLauncher& launcher = MakeForm();
+    Highlight(launcher, QStringLiteral("Sunset.avi"));
+
+    int ticks = 0;
+    QTimer::singleShot(0, &launcher, [&] {
+        ++ticks;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QCoreApplication::postEvent(launcher.ButtonStore[4],
+                                        new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier));
+        }
+    });
+    Click(launcher.ButtonStore[0]);
+    EXPECT_EQ(ticks, 1) << "the timer ticked while the store wrote";
+    EXPECT_EQ(launcher.LabelVideo[0]->text(), QStringLiteral("1: Sunset.avi"));
+    EXPECT_EQ(launcher.LabelVideo[4]->text(), QStringLiteral("5: Sunset.avi"));
+    const QString sunset = VideosPath(QStringLiteral("Sunset.avi"));
+    TIniFile stored(Ini());
+    EXPECT_EQ(stored.ReadString("Video1", "Video", "-"), sunset);
+    EXPECT_EQ(stored.ReadString("Video5", "Video", "-"), sunset);
+    EXPECT_EQ(stored.ReadString("Other199999", "Key", "-"), QStringLiteral("199999"));
 }
 
 TEST_F(SlotsTest, CaptionsAtStartUpComeFromTheFileAsWrittenByHand) {

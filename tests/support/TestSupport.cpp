@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <deque>
 
 namespace reelvane::test {
@@ -173,6 +174,14 @@ bool DialogAnswerer::Done() const {
 }
 int DialogAnswerer::Seen() const {
     return state_->seen;
+}
+
+std::string TestNameOfClip(const char* name) {
+    std::string test = name;
+    for (char& c : test) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return test;
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

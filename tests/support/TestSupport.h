@@ -21,6 +21,9 @@ QString ClipPath(const QString& name);
 // Why the generator could not make the clip (the tool's own words), or empty when it made it.
 std::string ClipNotMade(const QString& name);
 
+// A clip's name as a test's name ("mov-turned-90.mov": "mov_turned_90_mov").
+std::string TestNameOfClip(const char* name);
+
 // Skips the running test, naming the tool's failure, when the clip could not be made here.
 #define REELVANE_SKIP_UNLESS_MADE(name)                                                            \
     if (const std::string whyNotMade = ::reelvane::test::ClipNotMade(name); !whyNotMade.empty())   \

@@ -1,0 +1,29 @@
+#include "platform/gst/Upright.h"
+
+#include "platform/gst/Elements.h"
+
+#include <gst/video/video.h>
+
+namespace reelvane::gst {
+
+GstElement* MakeUpright() {
+    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* flip = gst_element_factory_make("videoflip", nullptr);
+    if (!AllMade({convert, flip})) {
+        return nullptr;
+    }
+    // "auto": the orientation the stream's tags give, none without a tag.
+    g_object_set(flip, "video-direction", GST_VIDEO_ORIENTATION_AUTO, nullptr);
+    GstElement* bin = gst_bin_new("upright");
+    gst_bin_add_many(GST_BIN(bin), convert, flip, nullptr);
+    gst_element_link(convert, flip);
+    GstPad* in = gst_element_get_static_pad(convert, "sink");
+    GstPad* out = gst_element_get_static_pad(flip, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", out));
+    gst_object_unref(in);
+    gst_object_unref(out);
+    return bin;
+}
+
+} // namespace reelvane::gst
