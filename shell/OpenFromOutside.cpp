@@ -24,9 +24,10 @@ bool IsFolder(const QString& path) {
     return std::filesystem::is_directory(FsPath(path), error);
 }
 
-bool IsFile(const QString& path) {
+// A name that is there, whatever it names (a file, a pipe, a device, a link to nothing).
+bool IsThere(const QString& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(FsPath(path), error);
+    return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
 }
 
 int IndexOfName(const TFileListBox& list, const QString& name) {
@@ -86,9 +87,10 @@ void TFormLauncher::PlayListedFromOutside(const QString& path, bool mayReadAgain
 }
 
 void TFormLauncher::dragEnterEvent(QDragEnterEvent* event) {
-    // A folder, or a file: whether the engine can play it is found out by opening it.
+    // A folder, or any other name: whether the engine can play it is found out by opening it,
+    // and a name that is no file is refused with what it is.
     const std::optional<QString> path = DroppedFile(event->mimeData()->urls());
-    if (path && (IsFolder(*path) || IsFile(*path))) {
+    if (path && (IsFolder(*path) || IsThere(*path))) {
         event->acceptProposedAction();
     }
 }

@@ -4,6 +4,8 @@
 // is told, and the worker goes on to carry out requests (EngineWorker.cpp).
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/FileNames.h"
+
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FileDecoding.h"
 #include "platform/gst/LocalOnly.h"
