@@ -44,8 +44,7 @@ bool ChunkOrEndAt(const QByteArray& body, std::int64_t at, std::int64_t end) {
 
 // The size a chunk's own structure gives it, for a chunk at `at` whose size field runs past
 // its list, which ends at `end`: of the sizes its structure may have, the first after which
-// the list goes on with a chunk (or ends), else the first; the rest of the list for a chunk
-// of no known structure.
+// the list goes on with a chunk (or ends), else the rest of the list.
 std::int64_t OwnSize(const QByteArray& body, QByteArrayView id, QByteArrayView streamType,
                      std::int64_t at, std::int64_t end) {
     const std::int64_t data = at + 8;
@@ -54,7 +53,18 @@ std::int64_t OwnSize(const QByteArray& body, QByteArrayView id, QByteArrayView s
     if (id == "strh" || id == "avih") {
         sizes = {kStreamHeaderSize};
     } else if (id == "strf" && IsPicture(streamType) && room >= 4) {
-        sizes = {std::int64_t(Word(body, data)), kPictureFormatSize};
+        const std::int64_t stated = Word(body, data);
+        sizes = {stated, kPictureFormatSize};
+        if (room >= kPictureFormatSize) {
+            // A palette picture's colours follow its format: as many as it says it uses, or
+            // all its bits can name.
+            const int bits = qFromLittleEndian<std::uint16_t>(body.constData() + data + 14);
+            const std::int64_t used = Word(body, data + 32);
+            const std::int64_t colours = used != 0 ? std::min<std::int64_t>(used, 256)
+                                         : bits >= 1 && bits <= 8 ? std::int64_t(1) << bits
+                                                                  : 0;
+            sizes.insert(sizes.begin(), std::max(stated, kPictureFormatSize) + 4 * colours);
+        }
     } else if (id == "strf" && streamType == "auds" && room >= kSoundFormatExSize) {
         const std::int64_t extra = qFromLittleEndian<std::uint16_t>(body.constData() + data + 16);
         sizes = {kSoundFormatSize, kSoundFormatExSize + extra, kSoundFormatExSize};
@@ -65,7 +75,8 @@ std::int64_t OwnSize(const QByteArray& body, QByteArrayView id, QByteArrayView s
             return size;
         }
     }
-    return sizes.empty() ? room : sizes.front();
+    // Nothing the structure may be is followed by a chunk: the chunk is what is left.
+    return room;
 }
 
 QString InWords(QByteArrayView id, QByteArrayView streamType) {
@@ -116,14 +127,6 @@ void Walk(QByteArray& body, std::int64_t begin, std::int64_t end, QByteArray str
 }
 
 } // namespace
-
-std::optional<AviHeaderPlace> FindAviHeader(QByteArrayView head) {
-    if (head.size() < 24 || head.first(4) != "RIFF" || head.sliced(8, 4) != "AVI " ||
-        head.sliced(12, 4) != "LIST" || head.sliced(20, 4) != "hdrl") {
-        return std::nullopt;
-    }
-    return AviHeaderPlace{20, qFromLittleEndian<std::uint32_t>(head.data() + 16)};
-}
 
 AviHeaderRepair RepairAviHeader(QByteArray& body) {
     AviHeaderRepair repair;

@@ -14,14 +14,6 @@
 
 namespace reelvane {
 
-// Where the header list's body (from its "hdrl" type on) lies in the file, read from the
-// file's first 24 bytes; nothing when they do not begin an AVI file.
-struct AviHeaderPlace {
-    std::int64_t offset = 0;
-    std::int64_t size = 0;
-};
-std::optional<AviHeaderPlace> FindAviHeader(QByteArrayView head);
-
 struct AviHeaderRepair {
     bool declaresPicture = false; // a stream header says "vids" (or "iavs": DV)
     QStringList mended;           // what was mended, in words, for the log

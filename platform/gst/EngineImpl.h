@@ -52,7 +52,6 @@
 // The signals leave through TellOwner, on the worker or a streaming thread and never on the
 // GUI thread, so an automatic connection to a receiver on the GUI thread is always a queued
 // one.
-#include "platform/AviHeader.h"
 #include "platform/StreamHeaders.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/FileDecoding.h" // PadCaps, IsPicture
@@ -206,11 +205,6 @@ struct Engine::Impl {
     std::atomic<std::int64_t> pendingReadAt{-1};
     std::string location;
     std::int64_t holdReadsFrom = -1;
-    // Where an AVI file's header list lies (-1: not an AVI file), set by the worker in Build;
-    // the read of it is mended by OnSourceRead on the thread reading the file, which notes
-    // what it found in aviHeader (under streamsMutex) for CheckStreams and ReadInfo.
-    std::int64_t aviHeaderAt = -1;
-    AviHeaderRepair aviHeader;
 
     // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
     // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
@@ -316,7 +310,6 @@ struct Engine::Impl {
     // header on its way to the reader (EngineProgress.cpp).
     void WatchSource(GstElement* fileSource);
     // On the thread reading the file: mends the header list read by `info`'s buffer.
-    void MendAviHeader(GstPadProbeInfo* info);
     // Whether the data of the file ended before what the demuxer was promised at the open:
     // the play stopped because the file is cut short, not because it is over.
     bool FileRanOut() const;

@@ -6,7 +6,6 @@
 #include "platform/gst/ReadHold.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -107,9 +106,6 @@ GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpo
         return GST_PAD_PROBE_PASS;
     }
     ++impl->fileReads;
-    if (pulled && impl->aviHeaderAt >= 0 && std::int64_t(offset) == impl->aviHeaderAt) {
-        impl->MendAviHeader(info);
-    }
     const std::int64_t end = offset != guint64(-1)
                                  ? std::int64_t(offset + gst_buffer_get_size(buffer))
                                  : std::int64_t(-1);
@@ -127,35 +123,8 @@ GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpo
     return GST_PAD_PROBE_OK;
 }
 
-void Engine::Impl::MendAviHeader(GstPadProbeInfo* info) {
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        return;
-    }
-    QByteArray body(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
-    gst_buffer_unmap(buffer, &map);
-    AviHeaderRepair repair = RepairAviHeader(body);
-    if (!repair.mended.isEmpty()) {
-        buffer = gst_buffer_make_writable(buffer);
-        GST_PAD_PROBE_INFO_DATA(info) = buffer;
-        gst_buffer_fill(buffer, 0, body.constData(), gsize(body.size()));
-    }
-    std::lock_guard lock(streamsMutex);
-    aviHeader = std::move(repair);
-}
-
 void Engine::Impl::WatchSource(GstElement* fileSource) {
     holdReadsFrom = readHold.load();
-    // An AVI file's header list is mended on its way to the reader (MendAviHeader).
-    char head[24] = {};
-    if (FILE* file = std::fopen(location.c_str(), "rb")) {
-        const std::size_t read = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
-        if (const auto place = FindAviHeader(QByteArrayView(head, qsizetype(read)))) {
-            aviHeaderAt = place->offset;
-        }
-    }
     GstPad* pad = gst_element_get_static_pad(fileSource, "src");
     // On the thread that reads the file: typefind's streaming task, then the demuxer's. Pulled
     // reads are seen twice, before (no data, a blocking probe that lets everything pass but a

@@ -230,7 +230,7 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
         throw RefusedStreams("The video stream could not be decoded");
     }
     // A picture the file's header announces but the reader could not take up.
-    if (!shown && aviHeader.declaresPicture) {
+    if (!shown && headers.declaresPicture) {
         throw RefusedStreams("The file's header announces a video stream that the media engine "
                              "cannot read: the header is damaged");
     }
@@ -242,7 +242,7 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
         throw RefusedStreams(
             "The video stream holds no picture that can be decoded: the file may be damaged");
     }
-    info.headerMended = aviHeader.mended;
+    info.headerMended = headers.mended;
     if (!sound.isEmpty()) {
         info.soundProblem =
             QStringLiteral("No installed decoder can read the sound stream (%1)").arg(sound);

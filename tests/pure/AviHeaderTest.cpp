@@ -100,15 +100,5 @@ TEST(AviHeader, AWholeHeaderListIsLeftAsItIsAndTellsWhetherItAnnouncesAPicture) 
     EXPECT_EQ(SizeOf(runaway, "LIST"), std::uint32_t(runaway.size() - 12));
 }
 
-TEST(AviHeader, IsFoundAtTheStartOfAnAviFileOnly) {
-    const QByteArray avi = "RIFF" + Le32(1000) + "AVI LIST" + Le32(300) + "hdrl";
-    const std::optional<AviHeaderPlace> place = FindAviHeader(avi);
-    ASSERT_TRUE(place);
-    EXPECT_EQ(place->offset, 20);
-    EXPECT_EQ(place->size, 300);
-    EXPECT_FALSE(FindAviHeader("RIFF" + Le32(1000) + "WAVEfmt " + Le32(16) + "xxxx"));
-    EXPECT_FALSE(FindAviHeader(avi.first(20)));
-}
-
 } // namespace
 } // namespace reelvane
