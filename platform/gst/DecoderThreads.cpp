@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sched.h>
 #include <thread>
 
 namespace reelvane::gst {
@@ -21,7 +22,12 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
 } // namespace
 
 unsigned DecoderThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    // The cores this process may run on (taskset, a container's share), not all the machine has.
+    cpu_set_t allowed;
+    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? unsigned(CPU_COUNT(&allowed))
+                               : std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, kMostThreads);
 }
 
 unsigned DecoderThreads(const StreamHeaders& headers) {

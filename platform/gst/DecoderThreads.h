@@ -12,7 +12,7 @@ namespace reelvane::gst {
 // decode of a keyframe interval): 113 ms with two threads, 76 ms with four, 65 ms with six at
 // 1080p here. Steps back are decoded ahead of the walk, so the seek's speed matters less than
 // what playing costs: no decoder of the device gets more than four threads, nor more than
-// there are cores.
+// the cores the program may run on.
 unsigned DecoderThreads();
 // The threads for the pictures of a file: as few as play it in time. Every thread beyond the
 // first costs the playing picture CPU as well (at 1080p H.264 in the panel some 7% more CPU

@@ -4,6 +4,8 @@
 // is told, and the worker goes on to carry out requests (EngineWorker.cpp).
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/FileNames.h"
+
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FileDecoding.h"
 #include "platform/gst/LocalOnly.h"
@@ -28,33 +30,21 @@ GstElement* MadeAndHeld(const char* name) {
 
 } // namespace
 
-GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    if (!impl->preparing.load()) {
-        return GST_PAD_PROBE_REMOVE; // only the preparation's reading is of interest
-    }
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer != nullptr && GST_BUFFER_OFFSET_IS_VALID(buffer)) {
-        impl->readEnd.store(std::int64_t(GST_BUFFER_OFFSET(buffer) + gst_buffer_get_size(buffer)));
-    }
-    return GST_PAD_PROBE_OK;
-}
-
 void Engine::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
     headers = ReadHeadersOf(path, &fileStart);
-    const FileDecoding decoding = pipeline != nullptr
-                                      ? AddFileDecoding(pipeline, path, headers, DecoderThreads(headers))
-                                      : FileDecoding{};
+    const FileDecoding decoding =
+        pipeline != nullptr ? AddFileDecoding(pipeline, path, headers, DecoderThreads(headers))
+                            : FileDecoding{};
     if (decoding.decodebin == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
+    // The file system's own bytes (a name that is not UTF-8 still names the file), for the
+    // watch on the file's size.
+    location = PathToBytes(path).toStdString();
     WatchStreams(decoding.decodebin);
     source = decoding.source;
-    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
-    // On the thread that reads the file: typefind's streaming task, then the demuxer's.
-    gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
-    gst_object_unref(sourcePad);
+    WatchSource(source);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
 }
@@ -89,8 +79,10 @@ void Engine::Impl::BuildVideoBranch() {
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
     // The decoded pictures, before conversion: where the frames of a seek are kept, on the
-    // streaming thread that drives the picture decoder (a queue of decodebin's).
+    // streaming thread that drives the picture decoder (a queue of decodebin's). Ahead of the
+    // output's watch, which sees only the pictures that go on to the appsink.
     gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnDecodedFrame, this, nullptr);
+    WatchOutput(sinkPad, &pictureOutput);
     gst_object_unref(sinkPad);
 }
 
