@@ -81,12 +81,24 @@ GstPadProbeReturn Engine::Impl::Keep(GstPad* pad, GstBuffer* buffer) {
         return GST_PAD_PROBE_OK; // a picture without a time is shown as the decoder gives it
     }
     const bool shown = endNs > targetNs;
+    bool prefetched = false;
     {
         std::lock_guard lock(cacheMutex);
         cache.Add(startNs, endNs, gst_buffer_get_size(buffer), std::move(sample));
         if (shown && startNs <= targetNs && prefetchOnShow) {
             keptTargetNs = startNs;
         }
+        if (prefetchingUpToNs >= 0) {
+            prefetched = true;
+            if (endNs + (endNs - startNs) / 2 >= prefetchingUpToNs) {
+                prefetchingUpToNs = -1; // its last frame
+            }
+        }
+    }
+    if (prefetched) {
+        // A step may be waiting for this frame (AwaitPrefetch).
+        { std::lock_guard lock(mutex); }
+        wake.notify_one();
     }
     // Pictures that end before the target are kept, not shown: exactly those an exact seek
     // would have had the decoder drop.
@@ -102,6 +114,7 @@ void Engine::Impl::StartKeeping(std::int64_t targetNs, bool prefetchAfter) {
     keeping = true;
     dropping = false;
     keepTargetNs = targetNs;
+    prefetchingUpToNs = -1;
     prefetchOnShow = prefetchAfter;
     keptTargetNs = -1;
     cache.BeginRun();
@@ -138,6 +151,7 @@ void Engine::Impl::PrefetchBefore(std::int64_t shownNs) {
         keeping = true;
         dropping = false;
         keepTargetNs = std::numeric_limits<std::int64_t>::max(); // none shown
+        prefetchingUpToNs = *from;
         cache.BeginRun();
     }
     // From the keyframe before the stretch's previous frame up to that frame.
@@ -153,10 +167,34 @@ void Engine::Impl::CancelPrefetch() {
     // A prefetch cut short joins nothing: the next step from kept frames starts it again.
     prefetchedBeforeNs = -1;
     std::lock_guard lock(cacheMutex);
+    prefetchingUpToNs = -1;
     if (keeping && keepTargetNs == std::numeric_limits<std::int64_t>::max()) {
         keeping = false;
         dropping = true;
     }
+}
+
+bool Engine::Impl::AwaitPrefetch(std::int64_t ns, std::uint64_t id) {
+    {
+        std::lock_guard lock(cacheMutex);
+        // Only a frame of the interval the prefetch decodes: one before it would be waited
+        // for in vain.
+        if (prefetchingUpToNs < 0 || ns >= prefetchingUpToNs ||
+            ns < prefetchingUpToNs - cache.LongestRunNs()) {
+            return false;
+        }
+    }
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, kLongestPrefetchWait, [&] {
+        if (quit || requestId != id) {
+            return true;
+        }
+        std::lock_guard cacheLock(cacheMutex);
+        return prefetchingUpToNs < 0 || cache.Find(ns).has_value();
+    });
+    lock.unlock();
+    std::lock_guard cacheLock(cacheMutex);
+    return cache.Find(ns).has_value();
 }
 
 bool Engine::Impl::ShowKept(std::int64_t ns) {

@@ -263,6 +263,12 @@ struct Engine::Impl {
     bool keeping = false;
     bool dropping = false;
     std::int64_t keepTargetNs = 0;
+    // Where the stretch a prefetch under way decodes up to begins (the frames it brings end
+    // there); -1 when none is under way or it has brought its last. Set by PrefetchBefore and
+    // cleared by StartKeeping and CancelPrefetch (worker), and by the probe at the prefetch's
+    // last frame, which then wakes the worker (AwaitPrefetch).
+    std::int64_t prefetchingUpToNs = -1;
+    static constexpr std::chrono::milliseconds kLongestPrefetchWait{500};
     // The plain seek's own picture, once the probe has let it through to be shown (its stream
     // time; -1: none yet), when the seek is a step back (`prefetchOnShow`); Deliver, on the
     // same thread right after, passes it to the worker.
@@ -349,6 +355,10 @@ struct Engine::Impl {
     void PrefetchBefore(std::int64_t shownNs);
     // Ends a prefetch under way without flushing it: what it still decodes is dropped. Worker.
     void CancelPrefetch();
+    // A step onto a frame the prefetch under way is still decoding waits for it (at most
+    // kLongestPrefetchWait, and never past a newer request than `id`) instead of flushing the
+    // prefetch and decoding the same interval again; true when it has been kept. Worker.
+    bool AwaitPrefetch(std::int64_t ns, std::uint64_t id);
     // Shows the kept frame on show at `ns`; false when none is kept.
     bool ShowKept(std::int64_t ns);
     // Also run by the flush probe, on the thread that sends the flushing seek (the worker).

@@ -79,7 +79,9 @@ void Engine::Impl::Apply(const std::optional<SeekRequest>& seek, bool run, std::
     if (seek) {
         playSeqnum = GST_SEQNUM_INVALID;
         playId = 0;
-        shownKept = KeepsFrames(*seek) && ShowKept(seek->segment.startNs);
+        shownKept = KeepsFrames(*seek) &&
+                    (ShowKept(seek->segment.startNs) ||
+                     (AwaitPrefetch(seek->segment.startNs, id) && ShowKept(seek->segment.startNs)));
         if (!shownKept) {
             Seek(*seek); // flushes a prefetch under way
         }
