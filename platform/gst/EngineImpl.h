@@ -18,11 +18,13 @@
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
 //              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
-//              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
-//              of our own in the pipeline: the stream namer (StreamNames.h) and the libavcodec
-//              decoders (LibavDecoders.h), each on the thread of its stream; they, and the
-//              probes and handlers of the file's decoding set-up (FileDecoding.h), read only
-//              `headers` of the engine. GStreamer's pool threads, which finish asynchronous
+//              autoplug-factories, autoplug-select, autoplug-sort) and the demuxers'
+//              pad-added, and the elements of our own in the pipeline: the stream namer
+//              (StreamNames.h) and the libavcodec decoders (LibavDecoders.h), each on the
+//              thread of its stream; they, and the probes and handlers of the file's decoding
+//              set-up (FileDecoding.h), read only `headers` of the engine; autoplug-factories
+//              touches only the process's remembered choices of elements, under their own
+//              lock (FactoryChoices.h). GStreamer's pool threads, which finish asynchronous
 //              state changes, only post bus messages. The bus's sync handler runs on
 //              whichever thread posts the message: a streaming or pool thread, the worker
 //              inside its own state changes and seeks, or the teardown thread inside the
