@@ -139,6 +139,8 @@ struct Engine::Impl {
     // shown is a moving picture rather than a still or a poster track before it. Streaming
     // threads only.
     std::vector<GstPad*> offeredPictures;
+    // Sound decodebin offers before no-more-pads, linked once the picture is.
+    std::vector<GstPad*> offeredSounds;
     bool allPadsOffered = false;
 
     // What the streaming threads learn about the streams while the file is prepared; read by
