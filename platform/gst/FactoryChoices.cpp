@@ -1,5 +1,6 @@
 #include "platform/gst/FactoryChoices.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -88,7 +89,41 @@ GValueArray* OnAutoplugFactories(GstElement*, GstPad*, GstCaps* caps, gpointer) 
     return result;
 }
 
+// decodebin's answer values for autoplug-select (GstAutoplugSelectResult is not in the public
+// headers).
+enum AutoplugSelectResult { kAutoplugTry = 0, kAutoplugSkip = 2 };
+
+// Raw AAC frames with their codec data.
+bool IsFramedDescribedAac(GstCaps* caps) {
+    if (gst_caps_get_size(caps) != 1) {
+        return false;
+    }
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    gint version = 0;
+    gboolean framed = FALSE;
+    return gst_structure_has_name(structure, "audio/mpeg") &&
+           gst_structure_get_int(structure, "mpegversion", &version) &&
+           (version == 2 || version == 4) &&
+           g_strcmp0(gst_structure_get_string(structure, "stream-format"), "raw") == 0 &&
+           gst_structure_get_boolean(structure, "framed", &framed) && framed &&
+           gst_structure_has_field_typed(structure, "codec_data", GST_TYPE_BUFFER);
+}
+
+// decodebin's autoplug-select, on the streaming thread that met the stream (a demuxer's).
+int OnAutoplugSelect(GstElement*, GstPad*, GstCaps* caps, GstElementFactory* factory, gpointer) {
+    const bool needless =
+        std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "aacparse") == 0 &&
+        IsFramedDescribedAac(caps);
+    return needless ? kAutoplugSkip : kAutoplugTry;
+}
+
 } // namespace
+
+void LeaveOutNeedlessParsers(GstElement* decodebin) {
+    // Beside the other handlers of autoplug-select: decodebin asks the next one while each
+    // answers "try".
+    g_signal_connect(decodebin, "autoplug-select", G_CALLBACK(&OnAutoplugSelect), nullptr);
+}
 
 void RememberFactoryChoices(GstElement* decodebin) {
     g_signal_connect(decodebin, "autoplug-factories", G_CALLBACK(&OnAutoplugFactories), nullptr);

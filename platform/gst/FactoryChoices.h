@@ -1,4 +1,6 @@
 #pragma once
+// Which elements decodebin plugs for a stream.
+//
 // Which elements can take a stream, worked out once for each kind of stream and remembered for
 // the process. For every stream it meets (the file itself, each demuxed stream, each parser's
 // output) decodebin filters every decoder, demuxer and parser in the registry by its caps:
@@ -13,5 +15,12 @@ namespace reelvane::gst {
 
 // Makes `decodebin` take the elements that can take a stream from what is remembered.
 void RememberFactoryChoices(GstElement* decodebin);
+
+// Makes `decodebin` leave the AAC parser out where the container hands over AAC framed and
+// described already (raw frames with their codec data, as QuickTime and MP4 files carry it):
+// the decoder takes that as it is, and the parser would only cost the open its set-up and a
+// round of caps before the first sound (half a millisecond). AAC in any other form (ADTS, or
+// without codec data) is parsed as before.
+void LeaveOutNeedlessParsers(GstElement* decodebin);
 
 } // namespace reelvane::gst

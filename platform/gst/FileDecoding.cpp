@@ -186,6 +186,7 @@ FileDecoding AddFileDecoding(GstElement* pipeline, const QString& path,
     auto* facts = const_cast<StreamHeaders*>(&headers); // only ever read
     GuardDecodebin(decodebin);
     RememberFactoryChoices(decodebin);
+    LeaveOutNeedlessParsers(decodebin);
     PreferStreamNamer(decodebin);
     AttachHeaders(decodebin, &headers);
     AttachHeaders(pipeline, &headers); // for a namer the picture's way plugs (LinkThroughUpright)
