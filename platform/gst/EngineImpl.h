@@ -31,8 +31,9 @@
 //              change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
-//              painted: PrepareEngine (GStreamer's initialisation, once per process, and the
-//              plugins an open uses). It touches no Engine; a worker that prepares a file
+//              painted: PrepareEngine (GStreamer's initialisation, once per process, the
+//              plugins an open uses, and the audio output's choice, which AudioOutput.cpp
+//              keeps under its own lock). It touches no Engine; a worker that prepares a file
 //              meanwhile waits for the initialisation inside EnsureInitialised.
 //
 // The slider's preview reads the same file through a pipeline and threads of its own, which
