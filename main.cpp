@@ -3,9 +3,11 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "platform/Allocator.h"
 #include "platform/FileNames.h"
 #include "platform/Look.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SessionBus.h"
 #include "platform/StartAhead.h"
 #include "shell/ExternalOpen.h"
 #include "shell/FrameGlyphs.h"
@@ -19,6 +21,14 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
+    reelvane::TuneAllocator(); // before any thread
+    // Before the application exists: it may connect to the session bus as it starts. Before
+    // the threads below too, since a silent bus is kept from the run through the environment.
+    if (reelvane::KeepOffSilentSessionBus(reelvane::kSessionBusWait) ==
+        reelvane::SessionBusState::Silent) {
+        std::fprintf(stderr, "reelvane: the desktop's session bus does not answer; this run goes "
+                             "on without it (no accessibility bridge, no input method over it)\n");
+    }
     if (argc == 1) {
         // Started without arguments the browser opens the current folder: it is read while the
         // application connects to the display and the window is built.

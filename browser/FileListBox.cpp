@@ -63,9 +63,21 @@ void TFileListBox::showEvent(QShowEvent* event) {
     }
 }
 
+void TFileListBox::WhenFilled(std::function<void()> then) {
+    if (filled_ && !reading_) {
+        then();
+        return;
+    }
+    whenFilled_ = std::move(then);
+    awaitedFill_ = filled_ ? fillCount_ : fillCount_ + 1;
+}
+
 void TFileListBox::Refill() {
     filled_ = true;
     const std::uint64_t fill = ++fillCount_;
+    if (whenFilled_ && fill != awaitedFill_) {
+        whenFilled_ = nullptr; // waited for names this refill replaces
+    }
     if (std::optional<TNameList> readAhead = TakeFilesReadAhead(directory_, mask_)) {
         ShowNames(std::move(*readAhead));
         return;
@@ -95,6 +107,10 @@ void TFileListBox::ShowNames(TNameList names) {
     viewport()->unsetCursor();
     names_->SetNames(std::move(names));
     Notify();
+    if (std::function<void()> then = std::move(whenFilled_)) {
+        whenFilled_ = nullptr;
+        then();
+    }
 }
 
 void TFileListBox::Notify() {

@@ -50,6 +50,10 @@ public:
     void SetLargeFolderLimit(std::uint64_t bytes) { largeFolderBytes_ = bytes; }
     // True while a large folder's names are on their way.
     bool IsReading() const { return reading_; }
+    // Runs `then` once the list holds its folder's names: at once when it does, else when
+    // they arrive (after the notification of that refill). A later refill before then, of
+    // this folder or another, drops it: the names it waited for will not come.
+    void WhenFilled(std::function<void()> then);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +82,9 @@ private:
     // later refill came first.
     std::uint64_t fillCount_ = 0;
     bool reading_ = false;
+    // What waits for the names of refill `awaitedFill_` (0: the list's first fill).
+    std::function<void()> whenFilled_;
+    std::uint64_t awaitedFill_ = 0;
 };
 
 } // namespace reelvane

@@ -1,7 +1,10 @@
 // The headers of an AVI file (RIFF 'AVI '): the stream headers and formats of its header list,
 // and, for palette pictures, the palette changes its index points at.
+#include "platform/AviHeader.h"
 #include "platform/HeaderBytes.h"
 #include "platform/StreamHeaders.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <map>
@@ -14,6 +17,8 @@ using namespace header_bytes;
 
 // A format chunk larger than this is not a format.
 constexpr qint64 kLargestFormat = 1 << 20;
+// A header list larger than this is read as it is, unmended.
+constexpr qint64 kLargestHeaderList = 4 << 20;
 // An index larger than this is not read for palette changes.
 constexpr qint64 kLargestIndex = 64 << 20;
 
@@ -45,6 +50,39 @@ std::vector<StreamList> ReadStreamLists(QIODevice& file, qint64 at, qint64 end) 
         streams.push_back(stream);
     });
     return streams;
+}
+
+// The stream lists of the header list `list` as the engine's reader is given them: a chunk
+// that claims to run past its list is mended first (AviHeader.h), and the mends go into the
+// patches the engine's reads of the file pass through.
+std::vector<StreamList> ReadMendedStreamLists(QIODevice& file, const Chunk& list,
+                                              StreamHeaders& headers) {
+    if (list.size > kLargestHeaderList) {
+        return ReadStreamLists(file, list.dataAt + 4, list.end);
+    }
+    const QByteArray read = ReadAt(file, list.dataAt, list.size);
+    QByteArray body = read;
+    const AviHeaderRepair repair = RepairAviHeader(body);
+    headers.declaresPicture = repair.declaresPicture;
+    if (repair.mended.isEmpty()) {
+        return ReadStreamLists(file, list.dataAt + 4, list.end);
+    }
+    headers.mended = repair.mended;
+    for (qint64 at = 0; at < body.size();) {
+        qint64 end = at;
+        while (end < body.size() && body[end] != read[end]) {
+            ++end;
+        }
+        if (end > at) {
+            headers.patches.push_back({list.dataAt + at, body.mid(at, end - at)});
+        }
+        at = end + 1;
+    }
+    // The file's start as the reader sees it, so the lists' places stay those in the file.
+    QByteArray start = ReadAt(file, 0, list.dataAt) + body;
+    QBuffer mended(&start);
+    mended.open(QIODevice::ReadOnly);
+    return ReadStreamLists(mended, list.dataAt + 4, list.dataAt + body.size());
 }
 
 std::vector<std::uint32_t> Colours(const QByteArray& bytes, qint64 at, qint64 count) {
@@ -202,7 +240,7 @@ StreamHeaders ReadAviHeaders(QIODevice& file) {
     ForEachChunk(file, 12, file.size(), [&](const Chunk& chunk) {
         const QByteArray type = chunk.id == "LIST" ? ReadAt(file, chunk.dataAt, 4) : QByteArray();
         if (type == "hdrl" && lists.empty()) {
-            lists = ReadStreamLists(file, chunk.dataAt + 4, chunk.end);
+            lists = ReadMendedStreamLists(file, chunk, headers);
         } else if (type == "movi" && moviAt < 0) {
             moviAt = chunk.dataAt;
         } else if (chunk.id == "idx1" && !index) {

@@ -26,6 +26,13 @@ public:
     EMCIOpenSuperseded() : EMCIDeviceError("The open was superseded") {}
 };
 
+// An open the user gave up (Esc) while it was preparing its file. Nothing failed: the
+// device stays closed, as the open left it, and its caller says nothing.
+class EMCIOpenCancelled : public EMCIDeviceError {
+public:
+    EMCIOpenCancelled() : EMCIDeviceError("The open was cancelled") {}
+};
+
 // Reading a list item outside the list.
 class EStringListError : public Exception {
 public:

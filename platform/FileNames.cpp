@@ -140,4 +140,29 @@ QString ReadableName(const QString& path) {
     return readable;
 }
 
+QString NotARegularFile(const QString& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(FsPath(path), error);
+    switch (status.type()) {
+    case fs::file_type::regular:
+        return {};
+    case fs::file_type::directory:
+        return QStringLiteral("a folder");
+    case fs::file_type::fifo:
+        return QStringLiteral("a pipe (FIFO)");
+    case fs::file_type::character:
+    case fs::file_type::block:
+        return QStringLiteral("a device");
+    case fs::file_type::socket:
+        return QStringLiteral("a socket");
+    case fs::file_type::not_found:
+        return fs::is_symlink(fs::symlink_status(FsPath(path), error))
+                   ? QStringLiteral("a link to nothing")
+                   : QStringLiteral("missing");
+    default:
+        return QStringLiteral("not a regular file");
+    }
+}
+
 } // namespace reelvane

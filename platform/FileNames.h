@@ -24,6 +24,11 @@ QString PathFromFs(const std::filesystem::path& path);
 // Whether the path carries bytes that are not UTF-8.
 bool HasStrayBytes(const QString& path);
 
+// What the path names when that is not a regular file (symbolic links followed), in words
+// that finish "... is ": "a folder", "a pipe (FIFO)", "a device", "a socket", "a link to
+// nothing", "missing"; empty for a regular file.
+QString NotARegularFile(const QString& path);
+
 // The path as a person reads it: each stray byte shown as the character it stands for in
 // Windows-1252 (the encoding of most such names), so "caf\xE9.avi" reads "café.avi".
 QString ReadableName(const QString& path);

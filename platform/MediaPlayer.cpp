@@ -305,7 +305,7 @@ void TMediaPlayer::OnFailed(std::uint64_t playId, const QString& message) {
 
 void TMediaPlayer::WatchPlay(bool forward) {
     playForward_ = forward;
-    stallWatch_.Start(StallWatch::Clock::now(), forward);
+    stallWatch_.Start(StallWatch::Clock::now());
     stallTimer_.start();
 }
 
@@ -314,7 +314,9 @@ void TMediaPlayer::CheckStall() {
         stallTimer_.stop();
         return;
     }
-    if (!stallWatch_.Stalled(StallWatch::Clock::now(), engine_->Progress())) {
+    PlayProgress progress = engine_->Progress();
+    progress.engineWork = engineWork_.Sample();
+    if (!stallWatch_.Stalled(StallWatch::Clock::now(), progress)) {
         return;
     }
     QString reason = QStringLiteral("The play stopped making progress: nothing moved for %1 "

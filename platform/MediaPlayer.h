@@ -13,6 +13,7 @@
 #include "platform/MediaUnits.h"
 #include "platform/PreviewCache.h"
 #include "platform/StallWatch.h"
+#include "platform/ThreadWork.h"
 
 #include <QImage>
 #include <QObject>
@@ -66,7 +67,9 @@ public:
     // (stopped, paused, stepped, sought or played out) it hides, so the controls under it can
     // be reached, and the standing picture is painted in this widget at the display
     // rectangle instead. Without one a standing full-screen picture is not shown. A play or
-    // resume takes the picture back to full screen.
+    // resume takes the picture back to full screen. A moving picture that would appear in a
+    // normal window of its own (the mode read says windowed) plays in this widget too: one
+    // picture, one place.
     void SetStillDisplay(QWidget* display) { stillDisplay_ = display; }
 
     // open: closes an open device first, attaches a remembered display if the file has video,
@@ -79,13 +82,13 @@ public:
     // counts as closed and ignores play, resume, pause, stop and seek. A later Open, a Close
     // or the device's destruction supersedes it: it throws EMCIOpenSuperseded, and its
     // caller must not touch the device (or, after a destruction, anything) again. CancelOpen
-    // makes it fail like any failed open.
+    // makes it throw EMCIOpenCancelled and leaves the device closed.
     void Open();
     // Whether an Open is preparing its file.
     bool IsOpening() const { return pendingOpen_ != nullptr; }
     // How far into its file the preparing open has read (0 to 1), when that is known.
     std::optional<double> OpenProgress() const;
-    // Gives up the preparing open: it throws EMCIDeviceError. Nothing when none prepares.
+    // Gives up the preparing open: it throws EMCIOpenCancelled. Nothing when none prepares.
     void CancelOpen();
     // close: nothing when closed; keeps Display.
     void Close();
@@ -282,6 +285,7 @@ private:
     bool playForward_ = true;
 
     StallWatch stallWatch_{kStallBound};
+    OtherThreadsWork engineWork_; // made on the GUI thread, which it leaves out
     QTimer stallTimer_;
     QString failureReason_;
     QString soundProblem_;
@@ -299,6 +303,8 @@ private:
     QPointer<gst::VideoSurface> stillSurface_;
     // Whether the standing picture belongs to the still display; decided once per stand.
     std::optional<bool> standsFullScreen_;
+    // Whether the driver's window is to appear as a normal window; decided once per play.
+    std::optional<bool> presentsWindowed_;
     // After the end of a play the driver's window stays hidden until the video moves again.
     bool playedOut_ = false;
 

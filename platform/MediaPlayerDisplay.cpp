@@ -140,14 +140,28 @@ void TMediaPlayer::Present(gst::Frame frame, std::int32_t position) {
 }
 
 void TMediaPlayer::PresentInDriverWindow(const QImage& frame) {
+    const bool shown = driverWindow_ && driverWindow_->isVisible();
+    if (!shown) {
+        // The mode is read as the window is to appear, once for each play.
+        if (!presentsWindowed_) {
+            presentsWindowed_ = DriverWindowWindowed();
+        }
+        if (*presentsWindowed_ && stillDisplay_) {
+            // A normal window of the picture's own would stand beside the program's, whose
+            // picture place is empty: the picture plays in the still display instead, one
+            // picture in one place. ("Window" chosen after the picture was placed for full
+            // screen, before its first frame.)
+            ShowStill();
+            return;
+        }
+    }
     if (!driverWindow_) {
         driverWindow_ = std::make_unique<gst::DriverWindow>();
         connect(driverWindow_.get(), &gst::DriverWindow::StopRequested, this,
                 &TMediaPlayer::OnDriverWindowStop);
     }
-    // The mode is read as the window appears; a shown window keeps it for this presentation.
-    const bool windowed = !driverWindow_->isVisible() && DriverWindowWindowed();
-    driverWindow_->Present(frame, windowed);
+    // A shown window keeps its mode for this presentation.
+    driverWindow_->Present(frame, !shown && *presentsWindowed_);
 }
 
 bool TMediaPlayer::DriverWindowWindowed() const {
@@ -194,6 +208,7 @@ void TMediaPlayer::ShowStill() {
 void TMediaPlayer::MoveAgain() {
     playedOut_ = false;
     standsFullScreen_.reset();
+    presentsWindowed_.reset();
     // The still display shows nothing while the picture plays full screen.
     delete stillSurface_.data();
 }

@@ -12,8 +12,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace reelvane {
 
@@ -27,13 +25,12 @@ void CheckLocalFile(const QString& path) {
         throw EMCIDeviceError("Only a local file given by its full path can be opened: \"" + shown +
                               "\"");
     }
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(FsPath(path), error);
-    if (!std::filesystem::exists(status)) {
+    const QString kind = NotARegularFile(path);
+    if (kind == QLatin1String("missing")) {
         throw EMCIDeviceError("The file does not exist: \"" + shown + "\"");
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw EMCIDeviceError("Not a regular file: \"" + shown + "\"");
+    if (!kind.isEmpty()) {
+        throw EMCIDeviceError("Not a regular file: \"" + shown + "\" is " + kind.toStdString());
     }
 }
 
@@ -131,7 +128,8 @@ void TMediaPlayer::Open() {
     case PendingOpen::Outcome::Superseded:
         throw EMCIOpenSuperseded();
     case PendingOpen::Outcome::Cancelled:
-        throw EMCIDeviceError("The open was cancelled");
+        Log(QStringLiteral("the open was cancelled"));
+        throw EMCIOpenCancelled();
     case PendingOpen::Outcome::Failed:
         pendingOpen_.reset();
         Log(QStringLiteral("cannot open: ") + pending->message);
@@ -146,6 +144,9 @@ void TMediaPlayer::Open() {
 
 void TMediaPlayer::TakeEngine(std::unique_ptr<gst::Engine> engine, const QString& path) {
     const gst::MediaInfo& info = engine->Info();
+    for (const QString& mended : info.headerMended) {
+        Log(QStringLiteral("the file's header was mended: ") + mended);
+    }
     soundProblem_ = info.soundProblem;
     if (!soundProblem_.isEmpty()) {
         Log(soundProblem_);

@@ -7,6 +7,8 @@
 #include "platform/ProfileScan.h"
 #include "platform/ProfileText.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <utility>
 
@@ -68,6 +70,37 @@ QString FullName(const QString& fileName) {
 
 QString SystemReason(int error) {
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+// Why a settings file cannot be written at `requested` (its own name; `target` is where its
+// links lead, empty for a loop of links), as the end of "Unable to write to NAME: ...".
+QString WhyNotWritable(const QByteArray& requested, const QByteArray& target) {
+    struct stat own {};
+    const bool link = ::lstat(requested.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    struct stat info {};
+    if (target.isEmpty()) {
+        return QStringLiteral("it is a link that leads round in a loop");
+    }
+    if (::stat(target.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return QStringLiteral("it is a directory");
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return QStringLiteral("it is not a regular file");
+        }
+        if (!files::IsWritable(target)) {
+            return QStringLiteral("it is read-only");
+        }
+    }
+    const QByteArray folder = files::FolderOf(target);
+    if (::stat(folder.constData(), &info) != 0) {
+        return link ? QStringLiteral("it is a link to nothing")
+                    : QStringLiteral("its folder does not exist");
+    }
+    if (!files::IsWritable(folder)) {
+        return QStringLiteral("its folder is read-only");
+    }
+    return {};
 }
 
 } // namespace
@@ -142,14 +175,14 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     // folder must take a new file and an existing target must itself be writable.
     const QByteArray target = files::WriteTarget(PathToBytes(fullName));
     if (target.isEmpty() || !files::IsWritable(files::FolderOf(target))) {
-        refuse();
+        refuse(WhyNotWritable(PathToBytes(fullName), target));
     }
     const files::FileRead read = files::ReadWholeFile(target, profile::kMaxSettingsFileBytes);
     const bool exists = read.status != files::FileRead::Missing;
     profile::Text before;
     if (exists) {
         if (read.status == files::FileRead::NotRegular || !files::IsWritable(target)) {
-            refuse();
+            refuse(WhyNotWritable(PathToBytes(fullName), target));
         }
         if (read.status == files::FileRead::TooLarge) {
             refuse(profile::TooLargeProblem(read.size));

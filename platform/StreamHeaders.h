@@ -7,6 +7,7 @@
 // the AVI demuxer times wrongly. Read once per open, before the engine plays the file.
 #include <QByteArray>
 #include <QIODevice>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct StreamHeaders {
     std::vector<PictureHeader> pictures;
     std::vector<SoundHeader> sounds;
     std::vector<BytePatch> patches;
+    // An AVI file's header list: whether a stream header announces a picture, and what was
+    // mended in it (a chunk claiming to run past its list), in words for the log.
+    bool declaresPicture = false;
+    QStringList mended;
     // A fragmented QuickTime file: where its last fragment of a picture track ends, in
     // nanoseconds; -1 for other files.
     std::int64_t fragmentsEndNs = -1;

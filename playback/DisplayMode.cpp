@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Panel.h"
 #include "platform/ProfileFile.h"
+#include "playback/PlaybackRules.h"
 #include "shell/Rvdeck.h"
 
 namespace reelvane {
@@ -27,6 +28,12 @@ std::optional<bool> ReadMeansWindow(const QString& winIni) {
     }
 }
 
+// The box keeps its text; the settings file's own words say what the problem is.
+void ReportWinIniProblem(QWidget* parent, const std::exception& error) {
+    ShowInformation(parent, QStringLiteral("Unable to access WIN.INI file."),
+                    ReasonLine(QString::fromUtf8(error.what())));
+}
+
 void WriteDisplayValue(const QString& winIni, const char* value) {
     TIniFile(winIni).WriteString(QLatin1String(kDisplaySection), QLatin1String(kDisplayKey),
                                  QLatin1String(value));
@@ -46,8 +53,8 @@ void TFormLauncher::ButtonFullScreenClick() {
         MediaPlayer1->Close();
         PanelVideo->repaint();
         WriteDisplayValue(WinIniFileName(), kFullScreenValue);
-    } catch (const std::exception&) {
-        ShowInformation(this, QStringLiteral("Unable to access WIN.INI file."));
+    } catch (const std::exception& error) {
+        ReportWinIniProblem(this, error);
     }
 }
 
@@ -56,8 +63,8 @@ void TFormLauncher::ButtonWindowClick() {
     ButtonWindow->setChecked(true);
     try {
         WriteDisplayValue(WinIniFileName(), kWindowValue);
-    } catch (const std::exception&) {
-        ShowInformation(this, QStringLiteral("Unable to access WIN.INI file."));
+    } catch (const std::exception& error) {
+        ReportWinIniProblem(this, error);
     }
 }
 

@@ -95,6 +95,10 @@ void TFormLauncher::AttachPicture() {
 }
 
 void TFormLauncher::OpenAndPresentStored(const QString& path) {
+    OpenAndPresentStoredFrom([&path] { return path; });
+}
+
+void TFormLauncher::OpenAndPresentStoredFrom(const std::function<QString()>& readPath) {
     if (ButtonFullScreen->isChecked()) {
         MediaPlayer1->SetDisplay(nullptr);
     }
@@ -103,11 +107,14 @@ void TFormLauncher::OpenAndPresentStored(const QString& path) {
     Slider1->setEnabled(true);
     Slider1->SetValue(0);
     try {
-        MediaPlayer1->SetFileName(path);
+        MediaPlayer1->SetFileName(readPath());
         PresentOpened(*this);
     } catch (const EMCIOpenSuperseded&) {
         // Another open, a close or the window's end took over while the file was prepared:
         // the device is theirs now, and this window may be gone. Nothing more to do.
+    } catch (const EMCIOpenCancelled&) {
+        // The user gave the open up: nothing failed, and the window stays as the close before
+        // the open left it (the device has logged the cancel).
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }
@@ -135,6 +142,8 @@ void TFormLauncher::OpenAndPresentBrowsed(const std::function<QString()>& path) 
         PresentOpened(*this);
     } catch (const EMCIOpenSuperseded&) {
         // As above: superseded while preparing, so this open ends here, quietly.
+    } catch (const EMCIOpenCancelled&) {
+        // As above: given up by the user, which is no failure.
     } catch (const EMCIDeviceError& error) {
         ReportOpenFailure(error);
     }

@@ -2,7 +2,7 @@
 // What the window shows while the device prepares a file for an open: a busy cursor at once,
 // a small note in the picture area once the open takes a moment (with how far into the file
 // the engine has read, when it knows), and Esc in the window to give the open up, which
-// makes it fail the usual way.
+// leaves the device closed with no message.
 //
 // Closing the window ends the open quietly, as closing the device does: the open's event loop
 // then ends before the window's deletion, asked for by Quit or Exit, can be carried out under

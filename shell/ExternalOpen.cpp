@@ -3,7 +3,6 @@
 #include "platform/FileNames.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace reelvane {
 
@@ -25,15 +24,16 @@ TStartRequest StartRequestFor(const QList<QByteArray>& arguments, const QString&
         path = path.parent_path(); // "/v/" names the folder "/v"
     }
     const QString absolute = PathFromFs(path);
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) {
+    const QString kind = NotARegularFile(absolute);
+    if (kind == QLatin1String("a folder")) {
         request.folder = absolute;
-    } else if (std::filesystem::is_regular_file(status)) {
+    } else if (kind == QLatin1String("missing")) {
+        request.problem = ReadableName(absolute) + QStringLiteral(": no such file");
+    } else {
+        // A pipe, a device or a link to nothing goes to the window too, which refuses it
+        // the way it refuses a file that does not open, saying what it is.
         request.folder = FolderOf(absolute);
         request.video = absolute;
-    } else {
-        request.problem = ReadableName(absolute) + QStringLiteral(": no such file");
     }
     return request;
 }

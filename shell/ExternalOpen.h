@@ -16,10 +16,11 @@ struct TStartRequest {
     QString problem;               // why an argument was not taken, for the terminal
 };
 
-// The program's own arguments (Qt's have been taken out): none asks for nothing; one names an
-// existing file, whose folder the browser starts in and which then plays, or an existing
-// folder to start in. A relative name is taken from `currentDir`. Anything else is left alone
-// with a problem to report, and the program starts as without arguments.
+// The program's own arguments (Qt's have been taken out): none asks for nothing; one names a
+// file, whose folder the browser starts in and which then plays (or, when it is a pipe, a
+// device or a link to nothing, is refused with the reason), or an existing folder to start
+// in. A relative name is taken from `currentDir`. A missing name or more than one is left
+// alone with a problem to report, and the program starts as without arguments.
 TStartRequest StartRequestFor(const QList<QByteArray>& arguments, const QString& currentDir);
 
 // The file a drop brings: the first local file among the URLs, with the bytes of its name as

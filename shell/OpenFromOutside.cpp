@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <system_error>
@@ -23,9 +24,10 @@ bool IsFolder(const QString& path) {
     return std::filesystem::is_directory(FsPath(path), error);
 }
 
-bool IsFile(const QString& path) {
+// A name that is there, whatever it names (a file, a pipe, a device, a link to nothing).
+bool IsThere(const QString& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(FsPath(path), error);
+    return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
 }
 
 int IndexOfName(const TFileListBox& list, const QString& name) {
@@ -45,29 +47,50 @@ void TFormLauncher::OpenFromOutside(const QString& path) {
         return;
     }
     DirectoryListBox1->SetDirectory(FolderOf(path));
-    const QString name = NameOf(path);
-    int index = IndexOfName(*ListBoxVideos, name);
-    if (index < 0) {
-        // The folder was already listed, before the file came there: read it again.
-        DirectoryListBox1->Update();
-        index = IndexOfName(*ListBoxVideos, name);
-    }
-    if (index < 0) {
-        // A kind the browser does not list (an .mp4, a .mkv): opening it is what was asked.
-        // Nothing stays highlighted, so Store has no file to store.
-        ListBoxVideos->SetItemIndex(-1);
-        OpenAndPresentUnlisted(path);
+    if (!NotARegularFile(path).isEmpty()) {
+        // Not a file the browser could list: straight to the device, which refuses it with
+        // what it is, and the two boxes of a failed open say so.
+        OpenAndPresentStored(path);
         return;
     }
-    ListBoxVideos->SetItemIndex(index);
-    ListBoxVideosChange(); // as the user's own highlight raises it
-    ButtonPlaySelectedClick();
+    PlayListedFromOutside(path, true);
+}
+
+void TFormLauncher::PlayListedFromOutside(const QString& path, bool mayReadAgain) {
+    // A large folder's names are read in the background: the file is looked for once they
+    // are in.
+    const QPointer<TFormLauncher> self(this);
+    ListBoxVideos->WhenFilled([self, path, mayReadAgain] {
+        Guarded(self, [&] {
+            if (!self) {
+                return;
+            }
+            const int index = IndexOfName(*self->ListBoxVideos, NameOf(path));
+            if (index < 0 && mayReadAgain) {
+                // The folder was already listed, before the file came there: read it again.
+                self->DirectoryListBox1->Update();
+                self->PlayListedFromOutside(path, false);
+                return;
+            }
+            if (index < 0) {
+                // A kind the browser does not list (an .mp4, a .mkv): opening it is what was
+                // asked. Nothing stays highlighted, so Store has no file to store.
+                self->ListBoxVideos->SetItemIndex(-1);
+                self->OpenAndPresentUnlisted(path);
+                return;
+            }
+            self->ListBoxVideos->SetItemIndex(index);
+            self->ListBoxVideosChange(); // as the user's own highlight raises it
+            self->ButtonPlaySelectedClick();
+        });
+    });
 }
 
 void TFormLauncher::dragEnterEvent(QDragEnterEvent* event) {
-    // A folder, or a file: whether the engine can play it is found out by opening it.
+    // A folder, or any other name: whether the engine can play it is found out by opening it,
+    // and a name that is no file is refused with what it is.
     const std::optional<QString> path = DroppedFile(event->mimeData()->urls());
-    if (path && (IsFolder(*path) || IsFile(*path))) {
+    if (path && (IsFolder(*path) || IsThere(*path))) {
         event->acceptProposedAction();
     }
 }

@@ -197,7 +197,11 @@ public:
     void ArmTransport();
     void AttachPicture();
     void OpenAndPresentStored(const QString& path); // variant S, from a slot
-    void OpenAndPresentSelected();                  // variant B, from the browser
+    // Variant S with the path read only once the previous video is closed, the transport
+    // armed and the slider zeroed: `readPath` may throw (an unreadable settings file), and
+    // what it throws goes to the caller with those steps done.
+    void OpenAndPresentStoredFrom(const std::function<QString()>& readPath);
+    void OpenAndPresentSelected(); // variant B, from the browser
     // Variant B for a file handed over from outside that the browser does not list (an .mp4,
     // a .mkv): the browser stands on its folder with nothing highlighted.
     void OpenAndPresentUnlisted(const QString& path);
@@ -240,11 +244,17 @@ public:
 
     // Opening from outside: shell/OpenFromOutside.cpp (with the drag and drop events below).
     // A video handed over from outside (named on the command line, or dropped on the window):
-    // the browser goes to its folder, highlights it and plays it as "Play Selected" does. A
-    // folder is only browsed to. A file the browser does not list is opened all the same,
-    // with nothing highlighted (OpenAndPresentUnlisted); one the engine cannot play fails as
-    // any open does.
+    // the browser goes to its folder, highlights it once the folder's names are in, and plays
+    // it as "Play Selected" does. A folder is only browsed to. A file the browser does not
+    // list is opened all the same, with nothing highlighted (OpenAndPresentUnlisted); a pipe,
+    // a device or a link to nothing is refused as a failed open, and so is one the engine
+    // cannot play.
     void OpenFromOutside(const QString& path);
+
+    // Once the browser's list holds its folder's names, the file at `path` is highlighted and
+    // played; when the list lacks it and `mayReadAgain`, the folder is read again first, and
+    // then it is opened unlisted.
+    void PlayListedFromOutside(const QString& path, bool mayReadAgain);
 
     // Keyboard: shell/RvdeckKeys.cpp (with eventFilter and BuildShortcuts).
     void PauseKeyPress();

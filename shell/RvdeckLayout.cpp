@@ -12,6 +12,7 @@
 #include "slots/SlotRules.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QMenuBar>
 
 namespace reelvane {
@@ -80,6 +81,9 @@ void ConfigureSlider1(TSlider& slider) {
 }
 
 void TFormLauncher::BuildMenu() {
+    // The classic menu is the window's own, never the desktop's global menu, which would also
+    // ask the session bus for it on this thread and wait for its answer.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
     Exit1 = MenuFile->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));

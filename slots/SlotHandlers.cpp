@@ -176,7 +176,9 @@ void TFormLauncher::StoreOneSlot(int slot) {
 }
 
 void TFormLauncher::PlayStoredVideo(int slot) {
-    OpenAndPresentStored(ReadSlotPath(slot));
+    // The slot is read after the open's first steps: a settings file that cannot be read
+    // leaves the previous video closed behind its error box, as any failed open does.
+    OpenAndPresentStoredFrom([this, slot] { return ReadSlotPath(slot); });
 }
 
 void TFormLauncher::ButtonStore1Click() {

@@ -1,6 +1,7 @@
 #include "platform/gst/DecoderThreads.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 
 namespace reelvane::gst {
@@ -20,7 +21,12 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer threads) {
 } // namespace
 
 unsigned DecoderThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    // The cores this process may run on (taskset, a container's share), not all the machine has.
+    cpu_set_t allowed;
+    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? unsigned(CPU_COUNT(&allowed))
+                               : std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, kMostThreads);
 }
 
 void LimitDecoderThreads(GstElement* decodebin, unsigned threads) {

@@ -10,7 +10,7 @@ namespace reelvane::gst {
 // decode of a keyframe interval): 113 ms with two threads, 76 ms with four, 65 ms with six at
 // 1080p here. Steps back are decoded ahead of the walk, so the seek's speed matters less than
 // what playing costs: no decoder of the device gets more than four threads, nor more than
-// there are cores.
+// the cores the program may run on.
 unsigned DecoderThreads();
 // Gives every picture decoder `decodebin` makes `threads` threads (a reader that must hold little
 // memory gives fewer).

@@ -14,27 +14,6 @@
 
 namespace reelvane::gst {
 
-namespace {
-
-// Until when a picture stays on screen: its duration, else one frame of its stream's rate;
-// -1 when neither is known.
-std::int64_t PictureDueNs(GstSample* sample, std::int64_t streamTimeNs) {
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (GST_BUFFER_DURATION_IS_VALID(buffer)) {
-        return streamTimeNs + std::int64_t(GST_BUFFER_DURATION(buffer));
-    }
-    GstVideoInfo video;
-    if (gst_video_info_from_caps(&video, gst_sample_get_caps(sample)) &&
-        GST_VIDEO_INFO_FPS_N(&video) > 0) {
-        return streamTimeNs +
-               std::int64_t(gst_util_uint64_scale_int(GST_SECOND, GST_VIDEO_INFO_FPS_D(&video),
-                                                      GST_VIDEO_INFO_FPS_N(&video)));
-    }
-    return -1;
-}
-
-} // namespace
-
 std::function<QImage()> NaturalImageOf(std::shared_ptr<GstSample> decoded) {
     return [decoded = std::move(decoded)] {
         BgrxConverter converter;
@@ -58,14 +37,13 @@ GstFlowReturn Engine::Impl::OnNewPreroll(GstAppSink* sink, gpointer self) {
     return GST_FLOW_OK;
 }
 
-GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
+GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_FLUSH_STOP:
         ++impl->flushEpoch;
         impl->pictureEnded = false;
-        impl->pictureDueNs = -1;
         // What follows the flush is the newest seek's: a kept frame on show gives way to it.
         impl->ShowPipelineFrames();
         break;
@@ -73,25 +51,6 @@ GstPadProbeReturn Engine::Impl::OnPictureEvent(GstPad* pad, GstPadProbeInfo* inf
         // The last picture still stands until its time is up.
         impl->pictureEnded = true;
         break;
-    case GST_EVENT_GAP: {
-        // A stretch of the picture track without pictures: nothing is due before its end.
-        GstClockTime start = GST_CLOCK_TIME_NONE;
-        GstClockTime duration = GST_CLOCK_TIME_NONE;
-        gst_event_parse_gap(event, &start, &duration);
-        GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
-        if (segmentEvent != nullptr && GST_CLOCK_TIME_IS_VALID(start) &&
-            GST_CLOCK_TIME_IS_VALID(duration)) {
-            const GstSegment* segment = nullptr;
-            gst_event_parse_segment(segmentEvent, &segment);
-            const guint64 end =
-                gst_segment_to_stream_time(segment, GST_FORMAT_TIME, start + duration);
-            impl->pictureDueNs = GST_CLOCK_TIME_IS_VALID(end) ? std::int64_t(end) : -1;
-        }
-        if (segmentEvent != nullptr) {
-            gst_event_unref(segmentEvent);
-        }
-        break;
-    }
     default:
         break;
     }
@@ -143,7 +102,6 @@ void Engine::Impl::Deliver(GstSample* sample) {
             lastDecoded.reset();
         }
     }
-    pictureDueNs = delivered.streamTimeNs >= 0 ? PictureDueNs(sample, delivered.streamTimeNs) : -1;
     if (pictures.fetch_add(1) == 0 && delivered.streamTimeNs >= 0) {
         firstPictureNs = delivered.streamTimeNs;
     }
@@ -295,17 +253,6 @@ std::optional<Frame> Engine::TakeFrame() {
     std::optional<Frame> taken = std::move(impl_->frame);
     impl_->frame.reset();
     return taken;
-}
-
-PlayProgress Engine::Progress() const {
-    PlayProgress progress;
-    progress.pictures = impl_->pictures;
-    progress.soundBuffers = impl_->soundBuffers;
-    if (const std::int64_t due = impl_->pictureDueNs; due >= 0) {
-        progress.pictureDueNs = due;
-    }
-    progress.clockNs = QueryPositionNs();
-    return progress;
 }
 
 QString Engine::LastWarning() const {

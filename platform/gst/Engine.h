@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ struct MediaInfo {
     bool stillPicture = false;
     // Why the file's sound cannot be played though its picture can (empty when it can).
     QString soundProblem;
+    // What was mended in the file's header before the engine read it, for the log.
+    QStringList headerMended;
     // Whether a sound track is linked to the output (decoded and playing with the picture).
     bool hasSound = false;
 };

@@ -16,19 +16,22 @@
 //              kept frames it may start a prefetch (PrefetchBefore): a seek of its own, whose
 //              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
-//              decodebin's queues run the pad probes, the appsink callbacks, decodebin's
-//              signals (pad-added, no-more-pads, unknown-type, deep-element-added,
-//              autoplug-factories, autoplug-select, autoplug-sort) and the demuxers'
-//              pad-added, and the elements of our own in the pipeline: the stream namer
-//              (StreamNames.h) and the libavcodec decoders (LibavDecoders.h), each on the
-//              thread of its stream; they, and the probes and handlers of the file's decoding
-//              set-up (FileDecoding.h), read only `headers` of the engine; autoplug-factories
-//              touches only the process's remembered choices of elements, under their own
-//              lock (FactoryChoices.h). GStreamer's pool threads, which finish asynchronous
-//              state changes, only post bus messages. The bus's sync handler runs on
-//              whichever thread posts the message: a streaming or pool thread, the worker
-//              inside its own state changes and seeks, or the teardown thread inside the
-//              change to NULL.
+//              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
+//              header on filesrc's pad, the data reaching each output on the outputs' pads),
+//              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
+//              unknown-type, deep-element-added, autoplug-factories, autoplug-select,
+//              autoplug-sort) and the demuxers' pad-added, and the elements of our own in the
+//              pipeline: the stream namer (StreamNames.h) and the libavcodec decoders
+//              (LibavDecoders.h), each on the thread of its stream; they, and the probes and
+//              handlers of the file's decoding set-up (FileDecoding.h), read only `headers` of
+//              the engine; autoplug-factories touches only the process's remembered choices of
+//              elements, under their own lock (FactoryChoices.h). The GUI thread reads what
+//              the probes count (Progress) for the stall watch, which also samples the work of
+//              every thread but its own (platform/ThreadWork.h). GStreamer's pool threads,
+//              which finish asynchronous state changes, only post bus messages. The bus's sync
+//              handler runs on whichever thread posts the message: a streaming or pool thread,
+//              the worker inside its own state changes and seeks, or the teardown thread
+//              inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
 //              painted: PrepareEngine (GStreamer's initialisation, once per process, the
@@ -68,10 +71,22 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace reelvane::gst {
+
+// The data reaching one output: the buffers, and until when (running time) the latest of
+// them, or a gap, lasts on the play's clock; -1 when unknown.
+struct OutputWatch {
+    std::atomic<std::uint64_t> buffers{0};
+    std::atomic<std::int64_t> lastsUntilNs{-1};
+};
+
+// Watches the data reaching an output through `pad` (EngineProgress.cpp). On the streaming
+// thread that links the output.
+void WatchOutput(GstPad* pad, OutputWatch* watch);
 
 struct Engine::Impl {
 
@@ -163,12 +178,13 @@ struct Engine::Impl {
     // on the thread that posts the warning, read by LastWarning (GUI).
     QString lastWarning;
 
-    // What has come through: pictures decoded, until when (stream time, -1: unknown) the
-    // latest picture or gap lasts, whether the picture track has ended since the latest
-    // flushing seek, and the sound buffers that reached the output.
-    // A flush at the appsink counts in flushEpoch and resets pictureEnded and pictureDueNs,
-    // on the thread that sends the flushing seek (the worker). Deliver (streaming) stamps
-    // each frame with flushEpoch; the worker sends it with RequestApplied and on kept frames.
+    // What has come through, for the stall watch (EngineProgress.cpp): the reads of the file,
+    // the pictures the appsink took, and for each output the buffers that reached it and until
+    // when (running time) the latest of them, or a gap, lasts. A flush at the appsink counts
+    // in flushEpoch and resets pictureEnded, on the thread that sends the flushing seek (the
+    // worker); a flush at an output resets its lastsUntilNs, on the same thread. Deliver
+    // (streaming) stamps each frame with flushEpoch; the worker sends it with RequestApplied
+    // and on kept frames.
     std::atomic<std::uint64_t> flushEpoch{0};
     // Deliver (streaming); read by CheckStreams (worker) and Progress (GUI).
     std::atomic<std::uint64_t> pictures{0};
@@ -176,12 +192,24 @@ struct Engine::Impl {
     // give whole (a clip cut without re-encoding may start at pictures it cannot). Deliver
     // (streaming) sets it once; a plain seek (worker) reads it.
     std::atomic<std::int64_t> firstPictureNs{0};
-    // Deliver and a gap event (streaming); read by Progress (GUI).
-    std::atomic<std::int64_t> pictureDueNs{-1};
     // Set at the picture's EOS (streaming); read by CheckStreams (worker).
     std::atomic<bool> pictureEnded{false};
-    // The probe on decodebin's sound pad (streaming); read by Progress (GUI).
-    std::atomic<std::uint64_t> soundBuffers{0};
+    // OnSourceRead, on the thread reading the file; read by Progress (GUI).
+    std::atomic<std::uint64_t> fileReads{0};
+    // OnOutputData on the appsink's sink pad and on decodebin's sound pads (streaming, and the
+    // worker for flushes); read by Progress (GUI).
+    OutputWatch pictureOutput;
+    OutputWatch soundOutput;
+
+    // Whether the file ran out under the play (FileRanOut): a read came back shorter than
+    // asked, or a stretch was asked for and not delivered. Written by OnSourceRead on the
+    // thread reading the file once the file is prepared; read by the worker at the end of a
+    // play. `location` (the file's name as bytes) and `holdReadsFrom` (the test hold of
+    // ReadHold.h) are set by the worker in Build, before any streaming thread runs.
+    std::atomic<bool> shortRead{false};
+    std::atomic<std::int64_t> pendingReadAt{-1};
+    std::string location;
+    std::int64_t holdReadsFrom = -1;
 
     // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
     // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
@@ -283,6 +311,13 @@ struct Engine::Impl {
     void Prepare(const QString& path);
     void Build(const QString& path);
     void BuildVideoBranch();
+    // Counts the reads of the file, looks for the file running out and mends an AVI file's
+    // header on its way to the reader (EngineProgress.cpp).
+    void WatchSource(GstElement* fileSource);
+    // On the thread reading the file: mends the header list read by `info`'s buffer.
+    // Whether the data of the file ended before what the demuxer was promised at the open:
+    // the play stopped because the file is cut short, not because it is over.
+    bool FileRanOut() const;
     // Watches decodebin and the demuxers it plugs (EngineStreams.cpp).
     void WatchStreams(GstElement* decodebin);
     // After preroll: refuses a file whose picture cannot be shown and notes a sound that
@@ -348,8 +383,8 @@ struct Engine::Impl {
 
     // GStreamer's callbacks.
 
-    // Buffer probe on filesrc's src pad: the thread that reads the file (typefind's streaming
-    // task, then the demuxer's).
+    // Probes on filesrc's src pad (WatchSource): the thread that reads the file (typefind's
+    // streaming task, then the demuxer's).
     static GstPadProbeReturn OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self);
     // decodebin's pad-added and no-more-pads: the streaming thread that completes its streams
     // (a queue's, or the demuxer's).

@@ -4,6 +4,8 @@
 // is told, and the worker goes on to carry out requests (EngineWorker.cpp).
 #include "platform/gst/EngineImpl.h"
 
+#include "platform/FileNames.h"
+
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FileDecoding.h"
 #include "platform/gst/LocalOnly.h"
@@ -37,18 +39,6 @@ GstCaps* PictureCaps(QSize size) {
     return caps;
 }
 
-GstPadProbeReturn Engine::Impl::OnSourceRead(GstPad*, GstPadProbeInfo* info, gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    if (!impl->preparing.load()) {
-        return GST_PAD_PROBE_REMOVE; // only the preparation's reading is of interest
-    }
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer != nullptr && GST_BUFFER_OFFSET_IS_VALID(buffer)) {
-        impl->readEnd.store(std::int64_t(GST_BUFFER_OFFSET(buffer) + gst_buffer_get_size(buffer)));
-    }
-    return GST_PAD_PROBE_OK;
-}
-
 void Engine::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
     headers = ReadHeadersOf(path, &fileStart);
@@ -58,12 +48,12 @@ void Engine::Impl::Build(const QString& path) {
     if (decoding.decodebin == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");
     }
+    // The file system's own bytes (a name that is not UTF-8 still names the file), for the
+    // watch on the file's size.
+    location = PathToBytes(path).toStdString();
     WatchStreams(decoding.decodebin);
     source = decoding.source;
-    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
-    // On the thread that reads the file: typefind's streaming task, then the demuxer's.
-    gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::OnSourceRead, this, nullptr);
-    gst_object_unref(sourcePad);
+    WatchSource(source);
     bus = gst_element_get_bus(pipeline);
     BuildVideoBranch();
 }
@@ -101,6 +91,7 @@ void Engine::Impl::BuildVideoBranch() {
         sinkPad,
         GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &Impl::OnPictureEvent, this, nullptr);
+    WatchOutput(sinkPad, &pictureOutput);
     gst_object_unref(sinkPad);
     // The decoded pictures, before conversion: where the frames of a seek are kept and the
     // pictures shown scaled are held at their natural size, on the streaming thread that

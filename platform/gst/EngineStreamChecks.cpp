@@ -229,6 +229,11 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
     if (!shown && demuxedPictures > 0) {
         throw RefusedStreams("The video stream could not be decoded");
     }
+    // A picture the file's header announces but the reader could not take up.
+    if (!shown && headers.declaresPicture) {
+        throw RefusedStreams("The file's header announces a video stream that the media engine "
+                             "cannot read: the header is damaged");
+    }
     if (shown && pictureWithoutPalette) {
         throw RefusedStreams("The video stream is uncompressed 8-bit colour, whose palette the "
                              "media engine does not read from AVI files");
@@ -237,6 +242,7 @@ void Engine::Impl::CheckStreams(MediaInfo& info) {
         throw RefusedStreams(
             "The video stream holds no picture that can be decoded: the file may be damaged");
     }
+    info.headerMended = headers.mended;
     if (!sound.isEmpty()) {
         info.soundProblem =
             QStringLiteral("No installed decoder can read the sound stream (%1)").arg(sound);

@@ -222,6 +222,7 @@ void Engine::SetSoundLevel(double perceptual, bool muted) {
 
 void Engine::Impl::LinkSound(GstPad* pad) {
     // On the streaming thread that drives the sound decoder (a queue of decodebin's).
+    WatchOutput(pad, &soundOutput);
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CountFlowingSound, &soundBuffers, nullptr);
     GstElement* volume = gst_element_factory_make("volume", nullptr);
     if (volume != nullptr) {

@@ -143,20 +143,32 @@ void Engine::Impl::Seek(const SeekRequest& seek) {
 }
 
 void Engine::Impl::Handle(GstMessage* message) {
+    // A file that ran out under the play ends it early, with an end or an error of the
+    // demuxer's: either way the play failed, and this is why.
+    const QString cutShort =
+        QStringLiteral("The file ended before its last frame: it is cut short, or it shrank "
+                       "while it played.");
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
         // An end from a play that a later seek replaced carries that play's seqnum.
         if (playId != 0 && gst_message_get_seqnum(message) == playSeqnum) {
             const std::uint64_t ended = playId;
             playId = 0;
             gst_element_set_state(pipeline, GST_STATE_PAUSED);
-            TellOwner([&](Engine* engine) { emit engine->Completed(ended); });
+            if (FileRanOut()) {
+                TellOwner([&](Engine* engine) { emit engine->Failed(ended, cutShort); });
+            } else {
+                TellOwner([&](Engine* engine) { emit engine->Completed(ended); });
+            }
         }
         return;
     }
     const std::uint64_t failed = playId;
     playId = 0;
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    const QString text = ErrorText(message);
+    QString text = ErrorText(message);
+    if (FileRanOut()) {
+        text = cutShort + QStringLiteral(" The media engine says: ") + text;
+    }
     TellOwner([&](Engine* engine) { emit engine->Failed(failed, text); });
 }
 

@@ -26,6 +26,16 @@
 #   page.avi         a web page
 #   vga.avi          Motion JPEG at 640x480: taller than the picture panel
 #   wide.avi         Motion JPEG at 720x180: wider than the picture panel
+#   gap.avi          Motion JPEG in AVI, 1 s of pictures, 6 s stored as empty chunks (as screen
+#                    and webcam recorders write a stretch without change), 1 s of pictures
+#   held.mov         Motion JPEG in QuickTime, 1 s of pictures, one held for 6 s, 1 s more
+#   late-start.mov   mjpeg.mov behind an edit list that begins with 5 s of nothing
+#   sound-long.mov   6 s of 16-bit PCM sound, no picture
+#   one-keyframe.avi 1920x1080 H.264 in AVI, 100 frames of which only the first is a keyframe
+#   front-index.mov  mjpeg.mov with its index (the movie atom) before the pictures, as files
+#                    made for streaming have it: a copy cut short still opens
+#   short-picture.mov Motion JPEG for 1 s beside 2 s of PCM sound: a complete picture track
+#                    shorter than the movie
 #   portrait.mov     H.264 stored on its side at 568x320 with a phone's display matrix (turn a
 #                    quarter clockwise): upright 320x568, taller than the picture panel
 #   long.avi         Motion JPEG, 5 fps, 650 frames = 130 s: long enough to seek by minutes
@@ -73,6 +83,22 @@ mk h264.mov "${source_args[@]}" -c:v libx264 -preset veryfast -crf 18 -g 12 -key
   -sc_threshold 0 -pix_fmt yuv420p
 mk mjpeg.mov "${source_args[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 # Larger pictures: the same frames blown up with whole pixels, so the code still reads.
+# Plays in which nothing new comes for longer than the stall bound, though nothing is stuck.
+gap_pts="setpts='if(gte(N,25),PTS+6/TB,PTS)'"
+mk gap.avi "${source_args[@]}" -vf "$gap_pts" -fps_mode passthrough -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p
+mk held.mov "${source_args[@]}" -vf "$gap_pts" -fps_mode passthrough -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p
+made_from late-start.mov mjpeg.mov && mk late-start.mov -itsoffset 5 -i mjpeg.mov -c copy
+mk sound-long.mov -f lavfi -i sine=frequency=440:sample_rate=22050:duration=6 -c:a pcm_s16le
+mk one-keyframe.avi -f lavfi \
+  -i "color=black:size=160x120:rate=25:duration=4,format=rgb24,$pattern,scale=1920:1080:flags=neighbor,noise=alls=12:allf=t" \
+  -c:v libx264 -preset ultrafast -crf 20 -x264-params keyint=infinite:scenecut=0 -pix_fmt yuv420p
+made_from front-index.mov mjpeg.mov && mk front-index.mov -i mjpeg.mov -c copy -movflags +faststart
+mk short-picture.mov -f lavfi \
+  -i "color=black:size=160x120:rate=25:duration=1,format=rgb24,$pattern" \
+  -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p -c:a pcm_s16le
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 # This ffmpeg writes the display matrix only when it copies a stream; rotate=270 turns the shown

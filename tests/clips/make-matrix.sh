@@ -224,11 +224,19 @@ patched avi-unknown-picture.avi avi-sound-pcm-s16le.avi 's/MJPG/QZXW/g'
 made_from avi-headers-only.avi avi-sound-pcm-s16le.avi &&
   derived avi-headers-only.avi avi-sound-pcm-s16le.avi \
     head -c "$(grep -abo movi avi-sound-pcm-s16le.avi | head -1 | cut -d: -f1)"
-# A play that stalls: the MP3 sound's header gives a time scale 2^20 times too large, so its
-# buffers claim hours and the play never ends after the picture's last frame.
-derived avi-stall.avi avi-sound-mp3.avi perl -0777 -pe '
-  my $scale = index($_, "strh", index($_, "strh") + 4) + 8 + 20;
-  substr($_, $scale, 4) = pack("V", 0x00100000);'
+# Header chunks whose size runs past their list (0xfffffff0 bytes): the picture's format,
+# the sound's format, the picture's stream header. And a picture format too short to hold
+# one, which cannot be mended.
+chunk_size() { # name, chunk tag, which one (1: the picture's, 2: the sound's), new size
+  derived "$1" avi-sound-pcm-s16le.avi perl -0777 -pe "
+    my \$at = -1;
+    for my \$n (1 .. $3) { \$at = index(\$_, '$2', \$at + 1); }
+    substr(\$_, \$at + 4, 4) = pack('V', $4);"
+}
+chunk_size avi-lying-picture-format.avi strf 1 0xfffffff0
+chunk_size avi-lying-sound-format.avi strf 2 0xfffffff0
+chunk_size avi-lying-stream-header.avi strh 1 0xfffffff0
+chunk_size avi-short-picture-format.avi strf 1 4
 # A play that fails half way: the sample table gives the 16th picture a size of 100 MB, past
 # the end of the file.
 derived mov-broken-sample.mov mov-mjpeg.mov perl -0777 -pe '

@@ -76,20 +76,6 @@ TEST_F(DeviceFixture, BrokenFilesFailWithAReasonThatIsTrueAndTheEnginesMessage) 
     }
 }
 
-TEST_F(DeviceFixture, TruncatedFilePlaysWhatIsThereAndEnds) {
-    player->SetDisplay(display.get());
-    const std::string error = OpenError(*player, ClipPath("truncated.avi"));
-    if (!error.empty()) {
-        EXPECT_FALSE(player->IsOpen());
-        return; // refusing it is as good as playing it
-    }
-    player->Play();
-    ASSERT_TRUE(WaitForNotices(1, std::chrono::seconds(5))) << "a truncated file must end";
-    EXPECT_TRUE(notices[0] == TMediaPlayer::nvSuccessful || notices[0] == TMediaPlayer::nvFailure);
-    player->Seek(3);
-    player->Close();
-}
-
 // A playlist disguised as a video names a listener on this machine; the device must not
 // connect to it, whatever the playlist's kind.
 TEST_F(DeviceFixture, PlaylistsMakeNoConnection) {

@@ -153,6 +153,15 @@ const MatrixRow kRows[] = {
     {"avi-unknown-sound.avi", Expect::PlaysSilently, false, {160, 120}, 0, "WAVE format 0x7a7a"},
     {"avi-unknown-picture.avi", Expect::Refused, false, {}, 0, "fourcc 'QZXW'"},
     {"avi-headers-only.avi", Expect::Refused, false, {}, 0, "damaged"},
+    {"avi-lying-picture-format.avi", Expect::Plays, true},
+    {"avi-lying-sound-format.avi", Expect::Plays, true},
+    {"avi-lying-stream-header.avi", Expect::Plays, true},
+    {"avi-short-picture-format.avi",
+     Expect::Refused,
+     false,
+     {},
+     0,
+     "header announces a video stream"},
 };
 
 std::string RowName(const ::testing::TestParamInfo<MatrixRow>& info) {

@@ -4,6 +4,7 @@
 #include "device/DeviceFixture.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/gst/ReadHold.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -14,6 +15,12 @@ using namespace reelvane::test;
 namespace {
 
 constexpr int kFailure = TMediaPlayer::nvFailure;
+
+// Engines made while it lives stop reading their file at `offset`.
+struct HeldReads {
+    explicit HeldReads(std::int64_t offset) { gst::HoldFileReadsFrom(offset); }
+    ~HeldReads() { gst::HoldFileReadsFrom(-1); }
+};
 
 } // namespace
 
@@ -40,13 +47,18 @@ protected:
     }
 };
 
-// The sound's header claims hours, so after the last picture nothing more comes, and the end
-// never would.
+// The file's reads stop a third of the way in, as on a hung network share: nothing moves
+// any more, and the play ends with the failure notice after the bound.
 TEST_F(FailingPlay, AStalledPlayEndsWithTheFailureNoticeAndStops) {
-    PlayUntilTheNotice("avi-stall.avi", TMediaPlayer::kStallBound + std::chrono::seconds(8));
+    const HeldReads held(12000);
+    OpenClip("mjpeg.avi");
+    player->Play();
+    ASSERT_TRUE(WaitForNotices(1, TMediaPlayer::kStallBound + std::chrono::seconds(8)))
+        << "the play must end";
     EXPECT_EQ(notices, std::vector<int>{kFailure});
     EXPECT_NE(player->FailureReason().indexOf("nothing moved"), -1)
         << player->FailureReason().toStdString();
+    EXPECT_LT(player->Position(), 20);
     StaysStoppedAndUsable(5);
 }
 

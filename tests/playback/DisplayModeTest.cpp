@@ -82,12 +82,16 @@ TEST_F(DisplayModeTest, AWinIniThatCannotBeWrittenSaysSoAndTheButtonsKeepTheNewC
     startup.AcceptMessageBox();
     TFormLauncher& launcher = MakeForm();
     EXPECT_EQ(startup.Texts(), QStringList(QStringLiteral("Unable to access WIN.INI file.")));
+    // With the cause under it.
+    const QString why = "Reason: Unable to write to " + WinIni() + ": it is read-only";
+    EXPECT_EQ(startup.Details(), QStringList(why));
     EXPECT_TRUE(launcher.ButtonWindow->isChecked());
 
     DialogAnswerer change;
     change.AcceptMessageBox();
     Click(launcher.ButtonFullScreen);
     EXPECT_EQ(change.Texts(), QStringList(QStringLiteral("Unable to access WIN.INI file.")));
+    EXPECT_EQ(change.Details(), QStringList(why));
     EXPECT_TRUE(launcher.ButtonFullScreen->isChecked());
     EXPECT_FALSE(launcher.ButtonWindow->isChecked());
     EXPECT_EQ(Stored(), QStringLiteral("Window"));

@@ -39,13 +39,34 @@ protected:
     }
 };
 
+// Messages the program logs while it lives.
+class LogRecorder {
+public:
+    LogRecorder() {
+        recording = this;
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                      const QString& message) { recording->messages << message; });
+    }
+    ~LogRecorder() {
+        qInstallMessageHandler(previous_);
+        recording = nullptr;
+    }
+    QStringList messages;
+
+private:
+    static inline LogRecorder* recording = nullptr;
+    QtMessageHandler previous_;
+};
+
 TEST_F(OpeningTest, WhileAFileIsPreparedTheWindowAnswersShowsItIsBusyAndEscGivesUp) {
     CopyClip("mjpeg.avi", "a.avi");
+    CopyClip("h264.mov", "b.mov");
     TFormLauncher& launcher = Launcher();
+    PlayListed(1); // b.mov plays; the open of a.avi closes it first
+    ASSERT_TRUE(WaitFor([&] { return ShownFrame() >= 3; }));
     OpenHold hold;
     PaintCounter slider(launcher.Slider1);
-    DialogAnswerer answerer;
-    answerer.AcceptMessageBox().AcceptMessageBox();
     bool checked = false;
     WhileOpening(*launcher.MediaPlayer1, [&] {
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -60,17 +81,23 @@ TEST_F(OpeningTest, WhileAFileIsPreparedTheWindowAnswersShowsItIsBusyAndEscGives
         checked = true;
         QTest::keyClick(launcher.ListBoxVideos, Qt::Key_Escape);
     });
+    LogRecorder log;
     PlayListed(0);
     EXPECT_TRUE(checked);
-    // Given up, the open failed the usual way.
-    EXPECT_TRUE(answerer.Done());
-    ASSERT_EQ(answerer.Texts().size(), 2);
-    EXPECT_TRUE(answerer.Texts()[0].startsWith(QStringLiteral("ERROR ! You need to install")));
+    // Given up, nothing failed: no box, and the window as the close before the open left it
+    // (the modal watchdog fails the test on any box that comes up).
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
     EXPECT_FALSE(launcher.MediaPlayer1->IsOpening());
+    EXPECT_EQ(ShownFrame(), -1) << "the previous video closed";
+    EXPECT_FALSE(launcher.Timer1->isActive());
     EXPECT_TRUE(launcher.ButtonStopVideo->isEnabled());
+    EXPECT_EQ(launcher.Slider1->Value(), 0);
     EXPECT_FALSE(NoteShown());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(log.messages.filter("cancelled").size(), 1) << log.messages.join('\n').toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(OpeningTest, ASecondOpenWhileOneIsPreparedWinsAndTheFirstEndsQuietly) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -46,6 +50,32 @@ TEST(FileNameBytes, AStrayByteNamesTheFileOnDisk) {
     EXPECT_TRUE(std::filesystem::is_regular_file(FsPath(path)));
     EXPECT_EQ(PathToBytes(path), dir + "/caf\xE9-names-test.avi");
     std::filesystem::remove(FsPath(path));
+}
+
+TEST(NotARegularFile, SaysWhatAPathNamesWhenItIsNotAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path();
+    const std::filesystem::path root = FsPath(base);
+    std::ofstream(root / "clip.avi") << "x";
+    std::filesystem::create_directory(root / "folder.avi");
+    ASSERT_EQ(mkfifo((root / "pipe.avi").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", root / "device.avi");
+    std::filesystem::create_symlink(root / "nowhere.avi", root / "gone.avi");
+    std::filesystem::create_symlink(root / "clip.avi", root / "link.avi");
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"clip.avi", ""},           {"link.avi", ""}, // a link is followed
+        {"folder.avi", "a folder"}, {"pipe.avi", "a pipe (FIFO)"},
+        {"device.avi", "a device"}, {"gone.avi", "a link to nothing"},
+        {"missing.avi", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotARegularFile(base + '/' + c.name), QString::fromLatin1(c.kind));
+    }
 }
 
 } // namespace

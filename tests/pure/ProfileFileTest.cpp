@@ -163,31 +163,41 @@ TEST_F(ProfileFile, UnwritableValueIsRefusedAndLeavesTheFile) {
     EXPECT_EQ(Contents(path), before);
 }
 
-TEST_F(ProfileFile, ReadOnlyFileOrFolderReportsTheFullNameAndKeepsTheFile) {
+TEST_F(ProfileFile, AWriteThatCannotBeMadeNamesTheFileAndWhyAndKeepsIt) {
     const QByteArray before = "[Video1]\nVideo=/a.avi\n";
     const QString path = Make(before);
-    auto expectRefused = [&](const QString& name) {
+    auto expectRefused = [&](const QString& name, const char* why) {
         try {
             TIniFile(name).WriteString("Video1", "Video", "/b.avi");
             ADD_FAILURE() << "write succeeded: " << name.toStdString();
         } catch (const EIniFileError& error) {
-            EXPECT_EQ(error.what(), "Unable to write to " + name.toStdString());
+            EXPECT_EQ(error.what(), "Unable to write to " + name.toStdString() + ": " + why);
         }
     };
     {
         PermissionsGuard guard{path};
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-        expectRefused(path);
+        expectRefused(path, "it is read-only");
         EXPECT_EQ(Contents(path), before);
     }
     {
         PermissionsGuard guard{dir_.path()};
         QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        expectRefused(path);
-        expectRefused(PathOf(QStringLiteral("absent.ini")));
+        expectRefused(path, "its folder is read-only");
+        expectRefused(PathOf(QStringLiteral("absent.ini")), "its folder is read-only");
     }
     EXPECT_EQ(Contents(path), before);
     EXPECT_EQ(Names(), QStringList({"RVDECK.INI"}));
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.ini")));
+    expectRefused(PathOf(QStringLiteral("folder.ini")), "it is a directory");
+    ASSERT_TRUE(
+        QFile::link(PathOf(QStringLiteral("gone/x.ini")), PathOf(QStringLiteral("dangling.ini"))));
+    expectRefused(PathOf(QStringLiteral("dangling.ini")), "it is a link to nothing");
+    ASSERT_TRUE(
+        QFile::link(PathOf(QStringLiteral("loop.ini")), PathOf(QStringLiteral("loop.ini"))));
+    expectRefused(PathOf(QStringLiteral("loop.ini")), "it is a link that leads round in a loop");
+    expectRefused(PathOf(QStringLiteral("no-folder/x.ini")), "its folder does not exist");
 }
 
 TEST_F(ProfileFile, WriteGoesThroughASymlinkAndKeepsPermissions) {

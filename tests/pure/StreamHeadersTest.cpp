@@ -135,6 +135,29 @@ TEST(StreamHeaders, AnAviPalettePictureItsChangesAndAdpcmTimedByBlocks) {
     EXPECT_EQ(piece, patched.mid(sound + 22, 10));
 }
 
+// A picture's format chunk claiming 0xfffffff0 bytes (past its list): both streams are read
+// from the mended list, and the demuxer is given the sizes the file should have had.
+TEST(StreamHeaders, AnAviFormatChunkRunningPastItsListIsReadMended) {
+    const QByteArray intact = MakeAvi().bytes;
+    QByteArray lying = intact;
+    const qint64 size = lying.indexOf("strf") + 4;
+    lying.replace(size, 4, Le32(0xfffffff0u));
+    const StreamHeaders headers = Read(lying);
+    EXPECT_TRUE(headers.declaresPicture);
+    EXPECT_FALSE(headers.mended.isEmpty());
+    ASSERT_EQ(headers.pictures.size(), 1u);
+    EXPECT_EQ(headers.pictures[0].width, 2);
+    EXPECT_EQ(headers.pictures[0].palette.size(), 4u);
+    EXPECT_EQ(headers.sounds.size(), 1u);
+    QByteArray patched = lying;
+    ApplyPatches(headers.patches, 0, patched.data(), patched.size());
+    EXPECT_EQ(patched.mid(size, 4), intact.mid(size, 4));
+
+    const StreamHeaders whole = Read(intact);
+    EXPECT_TRUE(whole.declaresPicture);
+    EXPECT_TRUE(whole.mended.isEmpty());
+}
+
 TEST(StreamHeaders, BrokenAndForeignFilesGiveNothingAndNeverRunPastTheirBytes) {
     const QByteArray avi = MakeAvi().bytes;
     for (const QByteArray& bytes : {QByteArray(), QByteArray("This is not a video."), avi.left(60),

@@ -1,6 +1,7 @@
 // Stored slots on a real RVDECK.INI in a temporary program folder.
 #include "browser/DirectoryListBox.h"
 #include "browser/FileListBox.h"
+#include "controls/Slider.h"
 #include "platform/FileNames.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ProfileFile.h"
@@ -169,6 +170,32 @@ TEST_F(SlotsTest, ASettingsFileThatIsNoTextFileSaysWhyAtStartUpStoreAndPlay) {
     EXPECT_TRUE(launcher.LastStoredPath.isEmpty());
 }
 
+// A slot play closes the video, arms the transport and zeroes the slider before it reads its
+// slot: a settings file that cannot be read leaves the previous video closed behind its box.
+TEST_F(SlotsTest, APlayOfASlotClosesThePreviousVideoBeforeItReadsTheSettingsFile) {
+    QFile::copy(ClipPath(QStringLiteral("mjpeg.avi")), VideosPath(QStringLiteral("one.avi")));
+    WriteFile(Ini(), "[Video1]\nVideo=" + VideosPath(QStringLiteral("one.avi")).toUtf8() + "\n");
+    TFormLauncher& launcher = MakeForm();
+    launcher.ButtonWindow->setChecked(true);
+    Click(launcher.ButtonPlayStored[0]);
+    ASSERT_TRUE(launcher.MediaPlayer1->IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return launcher.Slider1->Value() > 0; }));
+    WriteFile(Ini(), QByteArray("[Video1]\0garbage", 16));
+    DialogAnswerer answerer;
+    bool openWhileTheBoxIsUp = true;
+    answerer.Then([&](QWidget* box) {
+        openWhileTheBoxIsUp = launcher.MediaPlayer1->IsOpen();
+        static_cast<QDialog*>(box)->accept();
+    });
+    Click(launcher.ButtonPlayStored[0]);
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_FALSE(openWhileTheBoxIsUp) << "the previous video was closed first";
+    EXPECT_FALSE(launcher.MediaPlayer1->IsOpen());
+    EXPECT_TRUE(launcher.ButtonStopVideo->isEnabled());
+    EXPECT_TRUE(launcher.Slider1->isEnabled());
+    EXPECT_EQ(launcher.Slider1->Value(), 0);
+}
+
 TEST_F(SlotsTest, StoreWithNothingHighlightedChangesNothing) {
     MakeVideos({QStringLiteral("a.avi")});
     TFormLauncher& launcher = MakeForm();
@@ -193,8 +220,8 @@ TEST_F(SlotsTest, AStoreThatCannotBeWrittenSaysWhyAndChangesNothing) {
         QString reason;
     };
     const Row rows[] = {
-        {"read-only file", "a.avi", 0444, 0755, ""},
-        {"read-only folder", "a.avi", 0, 0555, ""},
+        {"read-only file", "a.avi", 0444, 0755, ": it is read-only"},
+        {"read-only folder", "a.avi", 0, 0555, ": its folder is read-only"},
         {"line break in the name", "two\nlines.avi", 0644, 0755,
          ": the value holds a line break, which a settings file cannot keep"},
     };
