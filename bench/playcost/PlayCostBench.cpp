@@ -26,6 +26,7 @@
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
+#include "platform/Allocator.h"
 #include "platform/MediaPlayer.h"
 #ifdef REELVANE_MPV_PEER
 #include "bench/MpvPeer.h"
@@ -129,6 +130,12 @@ int Seeks(QWidget& display, const QString& path) {
 
 // One play in this process; prints "peak-MB cpu-ms-per-frame frames".
 int Child(const std::string& mode) {
+    // The program's own plays run with its allocator as main() tunes it; the baselines (the
+    // bare pipeline, the decode floor, mpv) as the C library comes.
+    if (mode == "forward" || mode == "backward" || mode == "panel" || mode == "panel-backward" ||
+        mode == "idle") {
+        TuneAllocator();
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
     char name[] = "playcost_bench";
