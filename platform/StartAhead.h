@@ -7,8 +7,10 @@
 //     waits only for what is not done yet);
 //   - the media engine's set-up (GStreamer, its registry and the plugins an open uses), which
 //     only the first open needs; begun once the window has painted, so it takes nothing from
-//     the start-up. The first open's preparation, on its own thread as every open's, waits
-//     for it only if it is not done yet.
+//     the start-up (begun while the window is built it cost the start-up 6 ms, begun before
+//     the application object 50 ms: its plugins' loading holds the dynamic loader the
+//     application needs, and it takes about 75 ms). The first open's preparation, on its own thread
+//     as every open's, waits for it only if it is not done yet.
 // Made by the program entry before the application object and kept for the application's
 // life: its destructor waits for the threads.
 #include <QObject>

@@ -11,11 +11,17 @@
 //  - bare:   filesrc ! decodebin ! videoconvert ! appsink built at once, set paused / seeked
 //    from the GUI thread; the prerolled sample mapped to a QImage on the streaming thread,
 //    posted to the GUI thread and painted by a plain widget.
+// Where libmpv is installed, the open is also timed beside libmpv's (loadfile -> the first
+// frame rendered by its software renderer and painted), in turn; target: the device's open no
+// slower than mpv's.
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
 #include "bench/device/BarePipeline.h"
 #include "platform/MediaPlayer.h"
 #include "platform/gst/Teardown.h"
+#ifdef REELVANE_MPV_PEER
+#include "bench/MpvPeer.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -217,8 +223,35 @@ private:
     std::unique_ptr<BarePipeline> bare_;
 };
 
+// The device's open beside libmpv's (loadfile -> the first frame rendered by its software
+// renderer and painted), in turn.
+void MeasurePeerOpen([[maybe_unused]] Bench& bench, [[maybe_unused]] const Clip& clip,
+                     [[maybe_unused]] QWidget& peerDisplay, [[maybe_unused]] int opens,
+                     [[maybe_unused]] Figures& open) {
+#ifdef REELVANE_MPV_PEER
+    reelvane::bench::MpvPeer peer(clip.size, peerDisplay, false);
+    auto peerOpen = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        if (!peer.Open(PathOf(clip))) {
+            Fail("mpv open", clip);
+        }
+        const double ms = Ms(clock);
+        peer.Close();
+        return ms;
+    };
+    peerOpen(); // warm-up
+    Blocking ignored;
+    for (int i = 0; i < opens; ++i) {
+        reelvane::bench::InTurn(
+            i, [&] { open.device.push_back(bench.DeviceOpen(ignored)); },
+            [&] { open.bare.push_back(peerOpen()); });
+    }
+#endif
+}
+
 void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int repetitions,
-             Figures& open, Figures& seek, Figures& step, Blocking& blocking) {
+             Figures& open, Figures& peerOpen, Figures& seek, Figures& step, Blocking& blocking) {
     Bench bench(clip, deviceDisplay, bareDisplay);
     Blocking ignored;
     bench.DeviceOpen(ignored); // warm-up: decoder libraries loaded, first-use caches filled
@@ -228,6 +261,7 @@ void Measure(const Clip& clip, QWidget& deviceDisplay, QWidget& bareDisplay, int
             i, [&] { open.device.push_back(bench.DeviceOpen(blocking)); },
             [&] { open.bare.push_back(bench.BareOpen()); });
     }
+    MeasurePeerOpen(bench, clip, bareDisplay, std::max(repetitions, kMinOpens), peerOpen);
 
     bench.OpenBoth();
     for (int frame : SeekFrames(clip)) { // warm-up
@@ -304,11 +338,15 @@ int main(int argc, char** argv) {
         if (argc > 2 && std::strcmp(argv[2], clip.name) != 0) {
             continue;
         }
-        Figures open, seek, step;
+        Figures open, peerOpen, seek, step;
         Blocking blocking;
-        Measure(clip, deviceDisplay, bareDisplay, repetitions, open, seek, step, blocking);
+        Measure(clip, deviceDisplay, bareDisplay, repetitions, open, peerOpen, seek, step,
+                blocking);
         reelvane::gst::WaitForTeardowns(kTimeout);
         Print(clip, "open -> first frame", open);
+        if (!peerOpen.bare.empty()) {
+            Print(clip, "open, bare = mpv", peerOpen);
+        }
         Print(clip, "seek -> frame", seek);
         Print(clip, "frame step back", step);
         PrintHeld(clip, "Open() returns after", blocking.open);

@@ -6,8 +6,8 @@
 //   - play: Play() from a frame -> the first frame painted after it.
 // Where libmpv is installed, it opens the file with sound too (loadfile -> the first frame
 // rendered by its software renderer and painted), taking turns with the device.
-// Targets: open and seek with sound no slower than 1.2 x without; the open no slower than
-// mpv's.
+// Targets: the open with sound no slower than 1.1 x without, the seek 1.2 x; the open no
+// slower than mpv's.
 //
 //   build/bench/sound/sound_bench [rounds]
 #include "bench/BenchTools.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
                 "same without sound), %d rounds, medians of %zu opens, %zu seeks\n",
                 rounds, sound.open.size(), sound.seek.size());
     PrintRow("open -> first frame, with sound", Median(sound.open), "without sound",
-             Median(mute.open), Bound::Ratio, 1.2);
+             Median(mute.open), Bound::Ratio, 1.1);
 #ifdef REELVANE_MPV_PEER
     PrintRow("open -> first frame, with sound", Median(sound.open), "mpv, the same file",
              Median(peerOpen), Bound::Ratio, 1.0);

@@ -3,9 +3,10 @@
 // builds. Each start is a new process (this program run again with --child, in the folder),
 // timed by this one from starting it to the child's word that it has painted; the kinds of
 // start take turns, the first of each round alternating.
-//   - launcher: what main() does without arguments (the application, the classic look,
-//     TFormLauncher in the current folder, Start()), finished once the file list's view has
-//     been painted holding every video of the folder;
+//   - launcher: what main() does without arguments (the allocator tuned, the session bus
+//     asked, the current folder read ahead, the fonts and the engine made ready on threads, the
+//     application, the classic look, TFormLauncher in the current folder, Start()), finished once
+//     the file list's view has been painted holding every video of the folder;
 //   - minimal window: QApplication and a QWidget, finished once it has been painted; once bare
 //     and once holding a line of text in a QLabel, which loads the font database as every
 //     window with text must.
@@ -17,7 +18,12 @@
 #include "bench/BenchPlatform.h"
 #include "bench/BenchTools.h"
 #include "browser/FileListBox.h"
+#include "browser/FolderReader.h"
+#include "browser/FolderScan.h"
+#include "platform/Allocator.h"
 #include "platform/Look.h"
+#include "platform/SessionBus.h"
+#include "platform/StartAhead.h"
 #include "shell/FrameGlyphs.h"
 #include "shell/Rvdeck.h"
 
@@ -75,7 +81,12 @@ private:
 };
 
 int Launcher(int argc, char** argv, const QString& places, int videos) {
+    TuneAllocator();
+    KeepOffSilentSessionBus(kSessionBusWait);
+    ReadFolderAhead(CurrentDirectoryPath(), QLatin1String(TFileListBox::kDefaultMask));
+    TStartAhead ahead;
     QApplication app(argc, argv);
+    ahead.ApplicationMade();
     QApplication::setApplicationName(QStringLiteral("Reelvane"));
     ApplyClassicLook(app);
     QApplication::setWindowIcon(ApplicationIcon());
@@ -88,6 +99,7 @@ int Launcher(int argc, char** argv, const QString& places, int videos) {
         return view->model() != nullptr && view->model()->rowCount() == videos;
     });
     form->Start();
+    ahead.PrepareEngineAfterPaint(form);
     return QApplication::exec();
 }
 

@@ -192,14 +192,16 @@ void Engine::Impl::TearDown() {
         gst_sample_unref(cover);
         cover = nullptr;
     }
-    // Pictures decodebin offered before a close cut it short of no-more-pads: the streaming
-    // threads are stopped, nothing takes them any more.
+    // Pictures and sound decodebin offered before a close cut it short of no-more-pads: the
+    // streaming threads are stopped, nothing takes them any more.
     {
         std::lock_guard lock(elementsMutex);
-        for (GstPad* pad : offeredPictures) {
-            gst_object_unref(pad);
+        for (std::vector<GstPad*>* offered : {&offeredPictures, &offeredSounds}) {
+            for (GstPad* pad : *offered) {
+                gst_object_unref(pad);
+            }
+            offered->clear();
         }
-        offeredPictures.clear();
     }
     for (GstElement* element : {upright, videoSink}) {
         if (element != nullptr) {

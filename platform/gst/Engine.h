@@ -70,7 +70,7 @@ struct SeekRequest {
 
 // Initialises the media libraries once per process (EnsureInitialised, LocalOnly.h) and loads
 // the plugins every open uses (files, type finding, demuxers, decoders, conversion, sound), so
-// the first open pays for none of it. Safe on any thread; an engine made meanwhile waits for
+// the first open pays for none of it; and the audio output is found. Safe on any thread; an engine made meanwhile waits for
 // the initialisation in its own preparation, on its own thread.
 void PrepareEngine();
 

@@ -19,21 +19,24 @@
 //              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
 //              header on filesrc's pad, the data reaching each output on the outputs' pads),
 //              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
-//              unknown-type, deep-element-added, autoplug-select, autoplug-sort) and the
-//              demuxers' pad-added, and the elements of our own in the pipeline: the stream
-//              namer (StreamNames.h) and the libavcodec decoders (LibavDecoders.h), each on the
-//              thread of its stream; they, and the probes and handlers of the file's decoding
-//              set-up (FileDecoding.h), read only `headers` of the engine. The GUI thread reads
-//              what the probes count (Progress) for the stall watch, which also samples the
-//              work of every thread but its own (platform/ThreadWork.h). GStreamer's pool
-//              threads, which finish asynchronous state changes, only post bus messages. The
-//              bus's sync handler runs on whichever thread posts the message: a streaming or
-//              pool thread, the worker inside its own state changes and seeks, or the teardown
-//              thread inside the change to NULL.
+//              unknown-type, deep-element-added, autoplug-factories, autoplug-select,
+//              autoplug-sort) and the demuxers' pad-added, and the elements of our own in the
+//              pipeline: the stream namer (StreamNames.h) and the libavcodec decoders
+//              (LibavDecoders.h), each on the thread of its stream; they, and the probes and
+//              handlers of the file's decoding set-up (FileDecoding.h), read only `headers` of
+//              the engine; autoplug-factories touches only the process's remembered choices of
+//              elements, under their own lock (FactoryChoices.h). The GUI thread reads what
+//              the probes count (Progress) for the stall watch, which also samples the work of
+//              every thread but its own (platform/ThreadWork.h). GStreamer's pool threads,
+//              which finish asynchronous state changes, only post bus messages. The bus's sync
+//              handler runs on whichever thread posts the message: a streaming or pool thread,
+//              the worker inside its own state changes and seeks, or the teardown thread
+//              inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
-//              painted: PrepareEngine (GStreamer's initialisation, once per process, and the
-//              plugins an open uses). It touches no Engine; a worker that prepares a file
+//              painted: PrepareEngine (GStreamer's initialisation, once per process, the
+//              plugins an open uses, and the audio output's choice, which AudioOutput.cpp
+//              keeps under its own lock). It touches no Engine; a worker that prepares a file
 //              meanwhile waits for the initialisation inside EnsureInitialised.
 //
 // The slider's preview reads the same file through a pipeline and threads of its own, which
@@ -157,6 +160,8 @@ struct Engine::Impl {
     // shown is a moving picture rather than a still or a poster track before it. Streaming
     // threads only.
     std::vector<GstPad*> offeredPictures;
+    // Sound decodebin offers before no-more-pads, linked once the picture is.
+    std::vector<GstPad*> offeredSounds;
     bool allPadsOffered = false;
 
     // What the streaming threads learn about the streams while the file is prepared; read by

@@ -73,7 +73,11 @@ void LinkChain(GstElement* pipeline, GstPad* pad, const std::vector<GstElement*>
     for (std::size_t i = 0; i < chain.size(); ++i) {
         gst_bin_add(GST_BIN(pipeline), chain[i]);
         if (i > 0) {
-            gst_element_link(chain[i - 1], chain[i]);
+            // Converters and sinks of raw streams, each taking what the one before puts out:
+            // the link needs no caps query (the sound's cost a caps query each, while the
+            // picture waits for decodebin's streams to be linked).
+            gst_element_link_pads_full(chain[i - 1], "src", chain[i], "sink",
+                                       GST_PAD_LINK_CHECK_NOTHING);
         }
     }
     for (auto element = chain.rbegin(); element != chain.rend(); ++element) {
@@ -258,6 +262,10 @@ void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
         // decodebin holds its streams until every pad is offered (no-more-pads): the choice
         // of picture waits until then.
         impl->offeredPictures.push_back(GST_PAD(gst_object_ref(pad)));
+    } else if (sound && !impl->allPadsOffered) {
+        // Linked after the picture, whose first frame the open waits for: nothing flows
+        // before no-more-pads anyway.
+        impl->offeredSounds.push_back(GST_PAD(gst_object_ref(pad)));
     } else if (picture && impl->appsink == nullptr) {
         impl->LinkPicture(pad);
     } else if (sound) {
@@ -280,6 +288,12 @@ void Engine::Impl::OnNoMorePads(GstElement*, gpointer self) {
         } else {
             AddIgnoringChain(impl->pipeline, pad);
         }
+        gst_object_unref(pad);
+    }
+    offered.clear();
+    offered.swap(impl->offeredSounds);
+    for (GstPad* pad : offered) {
+        impl->LinkSound(pad);
         gst_object_unref(pad);
     }
 }

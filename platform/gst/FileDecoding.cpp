@@ -4,6 +4,7 @@
 #include "platform/RawPictures.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/Elements.h"
+#include "platform/gst/FactoryChoices.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/StreamNames.h"
 #include "platform/gst/WholePictures.h"
@@ -184,6 +185,8 @@ FileDecoding AddFileDecoding(GstElement* pipeline, const QString& path,
     g_object_set(source, "location", PathToBytes(path).constData(), nullptr);
     auto* facts = const_cast<StreamHeaders*>(&headers); // only ever read
     GuardDecodebin(decodebin);
+    RememberFactoryChoices(decodebin);
+    LeaveOutNeedlessParsers(decodebin);
     PreferStreamNamer(decodebin);
     AttachHeaders(decodebin, &headers);
     AttachHeaders(pipeline, &headers); // for a namer the picture's way plugs (LinkThroughUpright)

@@ -9,11 +9,12 @@ namespace reelvane::gst {
 
 LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media) {
     const char* name = gst_structure_get_string(caps, "codec");
-    const AVCodec* codec = name != nullptr ? avcodec_find_decoder_by_name(name) : nullptr;
+    const AVCodec* codec =
+        name != nullptr ? libav::Av().avcodec_find_decoder_by_name(name) : nullptr;
     if (codec == nullptr || codec->type != media) {
         return nullptr;
     }
-    LibavContext context(avcodec_alloc_context3(codec));
+    LibavContext context(libav::Av().avcodec_alloc_context3(codec));
     if (!context) {
         return nullptr;
     }
@@ -29,7 +30,7 @@ LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media) {
     gst_structure_get_int(caps, "rate", &context->sample_rate);
     gst_structure_get_int(caps, "block_align", &context->block_align);
     if (gst_structure_get_int(caps, "channels", &value) && value > 0) {
-        av_channel_layout_default(&context->ch_layout, value);
+        libav::Av().av_channel_layout_default(&context->ch_layout, value);
     }
     int num = 0;
     int den = 0;
@@ -43,7 +44,8 @@ LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media) {
     if (extra != nullptr && gst_buffer_get_size(extra) > 0) {
         const gsize size = gst_buffer_get_size(extra);
         // libavcodec reads past the end of its data by up to the padding, which must be zero.
-        context->extradata = static_cast<uint8_t*>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+        context->extradata =
+            static_cast<uint8_t*>(libav::Av().av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
         if (context->extradata == nullptr) {
             return nullptr;
         }
@@ -55,7 +57,7 @@ LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media) {
         context->thread_count = int(DecoderThreads());
         context->thread_type = FF_THREAD_SLICE;
     }
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+    if (libav::Av().avcodec_open2(context.get(), codec, nullptr) < 0) {
         return nullptr;
     }
     return context;
@@ -73,6 +75,9 @@ void DescribeLibavElement(GstElementClass* element, const char* name, const char
 }
 
 void RegisterLibavDecoders() {
+    if (!libav::Load()) {
+        return; // without the library the streams named for these decoders are not decoded
+    }
     // Marginal, like the stream namer that names their streams: only such a stream reaches them.
     gst_element_register(nullptr, "reelvanelibavpicture", GST_RANK_MARGINAL, LibavPictureType());
     gst_element_register(nullptr, "reelvanelibavsound", GST_RANK_MARGINAL, LibavSoundType());

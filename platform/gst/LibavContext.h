@@ -1,9 +1,8 @@
 #pragma once
 // The libavcodec side of the decoders of LibavDecoders.h: a decoder opened from the caps the
 // stream namer gives, and the element types.
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "platform/gst/LibavLibrary.h"
+
 #include <gst/gst.h>
 
 #include <memory>
@@ -11,7 +10,7 @@ extern "C" {
 namespace reelvane::gst {
 
 struct ContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { libav::Av().avcodec_free_context(&context); }
 };
 using LibavContext = std::unique_ptr<AVCodecContext, ContextFree>;
 
@@ -22,15 +21,15 @@ LibavContext OpenLibavContext(const GstStructure* caps, AVMediaType media);
 // An open decoder with the packet and the frame it decodes through.
 struct LibavDecoding {
     LibavContext context;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = libav::Av().av_packet_alloc();
+    AVFrame* frame = libav::Av().av_frame_alloc();
 
     LibavDecoding() = default;
     LibavDecoding(const LibavDecoding&) = delete;
     LibavDecoding& operator=(const LibavDecoding&) = delete;
     virtual ~LibavDecoding() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        libav::Av().av_packet_free(&packet);
+        libav::Av().av_frame_free(&frame);
     }
     bool Ready() const { return context && packet != nullptr && frame != nullptr; }
 };

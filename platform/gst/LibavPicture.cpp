@@ -152,7 +152,7 @@ GstFlowReturn Output(GstVideoDecoder* decoder, Decoding& decoding, const AVFrame
         gst_video_decoder_drop_frame(decoder, frame);
         GST_ELEMENT_ERROR(decoder, STREAM, FORMAT,
                           ("The picture's format (%s) cannot be shown",
-                           av_get_pix_fmt_name(AVPixelFormat(picture.format))),
+                           libav::Av().av_get_pix_fmt_name(AVPixelFormat(picture.format))),
                           (nullptr));
         return GST_FLOW_NOT_NEGOTIATED;
     }
@@ -173,7 +173,8 @@ GstFlowReturn Output(GstVideoDecoder* decoder, Decoding& decoding, const AVFrame
 
 GstFlowReturn Receive(GstVideoDecoder* decoder, Decoding& decoding) {
     while (true) {
-        const int received = avcodec_receive_frame(decoding.context.get(), decoding.frame);
+        const int received =
+            libav::Av().avcodec_receive_frame(decoding.context.get(), decoding.frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
             return GST_FLOW_OK;
         }
@@ -184,7 +185,7 @@ GstFlowReturn Receive(GstVideoDecoder* decoder, Decoding& decoding) {
             return flow;
         }
         const GstFlowReturn flow = Output(decoder, decoding, *decoding.frame);
-        av_frame_unref(decoding.frame);
+        libav::Av().av_frame_unref(decoding.frame);
         if (flow != GST_FLOW_OK) {
             return flow;
         }
@@ -203,12 +204,12 @@ GstFlowReturn HandleFrame(GstVideoDecoder* decoder, GstVideoCodecFrame* frame) {
         return GST_FLOW_ERROR;
     }
     // A copy with the zeroed padding libavcodec reads into.
-    int sent = av_new_packet(decoding->packet, int(map.size));
+    int sent = libav::Av().av_new_packet(decoding->packet, int(map.size));
     if (sent == 0) {
         std::memcpy(decoding->packet->data, map.data, map.size);
         decoding->packet->pts = frame->system_frame_number;
-        sent = avcodec_send_packet(decoding->context.get(), decoding->packet);
-        av_packet_unref(decoding->packet);
+        sent = libav::Av().avcodec_send_packet(decoding->context.get(), decoding->packet);
+        libav::Av().av_packet_unref(decoding->packet);
     }
     gst_buffer_unmap(frame->input_buffer, &map);
     if (sent < 0) {
@@ -228,15 +229,15 @@ GstFlowReturn Drain(GstVideoDecoder* decoder) {
     if (decoding == nullptr) {
         return GST_FLOW_OK;
     }
-    avcodec_send_packet(decoding->context.get(), nullptr);
+    libav::Av().avcodec_send_packet(decoding->context.get(), nullptr);
     const GstFlowReturn flow = Receive(decoder, *decoding);
-    avcodec_flush_buffers(decoding->context.get()); // ready for more after the drain
+    libav::Av().avcodec_flush_buffers(decoding->context.get()); // ready for more after the drain
     return flow;
 }
 
 gboolean Flush(GstVideoDecoder* decoder) {
     if (Decoding* decoding = DecodingOf(decoder)) {
-        avcodec_flush_buffers(decoding->context.get());
+        libav::Av().avcodec_flush_buffers(decoding->context.get());
     }
     return TRUE;
 }

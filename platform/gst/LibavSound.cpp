@@ -92,16 +92,16 @@ GstFlowReturn HandleFrame(GstAudioDecoder* decoder, GstBuffer* buffer) {
     bool failed = false;
     for (gsize at = 0; at < map.size && !failed; at += block) {
         const int size = int(std::min(block, map.size - at));
-        if (av_new_packet(decoding->packet, size) != 0) {
+        if (libav::Av().av_new_packet(decoding->packet, size) != 0) {
             failed = true;
             break;
         }
         std::memcpy(decoding->packet->data, map.data + at, std::size_t(size));
-        failed = avcodec_send_packet(context, decoding->packet) < 0;
-        av_packet_unref(decoding->packet);
-        while (!failed && avcodec_receive_frame(context, decoding->frame) == 0) {
+        failed = libav::Av().avcodec_send_packet(context, decoding->packet) < 0;
+        libav::Av().av_packet_unref(decoding->packet);
+        while (!failed && libav::Av().avcodec_receive_frame(context, decoding->frame) == 0) {
             failed = !Append(*decoding->frame, decoding->channels, samples);
-            av_frame_unref(decoding->frame);
+            libav::Av().av_frame_unref(decoding->frame);
         }
     }
     gst_buffer_unmap(buffer, &map);
@@ -120,7 +120,7 @@ GstFlowReturn HandleFrame(GstAudioDecoder* decoder, GstBuffer* buffer) {
 
 void Flush(GstAudioDecoder* decoder, gboolean) {
     if (Decoding* decoding = DecodingOf(decoder)) {
-        avcodec_flush_buffers(decoding->context.get());
+        libav::Av().avcodec_flush_buffers(decoding->context.get());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gst/LocalOnly.h"
 
+#include "platform/gst/AudioOutput.h"
 #include "platform/gst/Engine.h"
 #include "platform/gst/LibavDecoders.h"
 #include "platform/gst/StreamNames.h"
@@ -73,6 +74,13 @@ void PrepareEngine() {
             }
             gst_object_unref(plugin);
         }
+    }
+    // The audio output found once, so the first open with sound makes it directly rather
+    // than trying every output in turn (5 to 7 ms where no sound server runs).
+    if (GstElement* output = MakeAudioOutput()) {
+        gst_object_ref_sink(output);
+        gst_element_set_state(output, GST_STATE_NULL);
+        gst_object_unref(output);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gst/video/video.h>
 
+#include <iterator>
+
 namespace reelvane::gst {
 
 namespace {
@@ -52,7 +54,13 @@ GstElement* LinkPreviewPicture(GstElement* pipeline, GstPad* pad, const StreamHe
     }
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "enable-last-sample", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(pipeline), scale, convert, size, sink, nullptr);
-    gst_element_link_many(scale, convert, size, sink, nullptr);
+    // Raw pictures all the way, each element taking what the one before puts out: the links
+    // need no caps queries.
+    GstElement* chain[] = {scale, convert, size, sink};
+    for (std::size_t i = 1; i < std::size(chain); ++i) {
+        gst_element_link_pads_full(chain[i - 1], "src", chain[i], "sink",
+                                   GST_PAD_LINK_CHECK_NOTHING);
+    }
     for (GstElement* element : {sink, size, convert, scale}) {
         gst_element_sync_state_with_parent(element);
     }

@@ -22,7 +22,8 @@
 //              decodebin's pad-added and no-more-pads (LinkPicture), the probe on the upright
 //              stage's caps (PreviewPicture.cpp), which sets the preview's size on the
 //              capsfilter it holds, the appsink's preroll, and the decoding's own elements,
-//              probes and handlers (FileDecoding.h: autoplug-select, autoplug-sort,
+//              probes and handlers (FileDecoding.h: autoplug-factories, which touches only
+//              the process's remembered choices of elements, autoplug-select, autoplug-sort,
 //              deep-element-added, the demuxers' pad-added, the squaring of pixels, the stream
 //              namer, the program's libavcodec decoders), which read only `headers`. The bus's sync
 //              handler runs on the thread that posts: the stream-status message that hands a new

@@ -286,9 +286,12 @@ TEST_P(CodecMatrix, PlaysWithItsPictureOrFailsAtOpenWithTheReason) {
     ASSERT_TRUE(WaitForFrameAt(row.PositionOf(12)));
     EXPECT_EQ(ShownFrame(), 12);
 
+    gst::ResetSoundCount(); // the sound of the play from the start alone
     PlaysItsOwnFramesToTheEnd(row);
     if (row.sound) {
         SoundReachedTheEnd(row);
+        // Timestamps rounded to the nanosecond may leave one between buffers; a break is more.
+        EXPECT_LE(gst::CountedSound().largestGapNs, 1'000'000) << "the sound broke off on the way";
     } else {
         EXPECT_EQ(gst::CountedSound().buffers, 0u);
     }
