@@ -31,7 +31,7 @@ unsigned DecoderThreads() {
 }
 
 unsigned DecoderThreads(const StreamHeaders& headers) {
-    constexpr double kOneThreadPixelsPerSecond = 1920.0 * 1080.0 * 25.0;
+    constexpr double kOneThreadPixelsPerSecond = 1280.0 * 720.0 * 30.0;
     double pixelsPerSecond = 0;
     for (const PictureHeader& picture : headers.pictures) {
         // The AVI header's rate, else the QuickTime track's frames over its length.

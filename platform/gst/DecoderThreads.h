@@ -14,11 +14,13 @@ namespace reelvane::gst {
 // what playing costs: no decoder of the device gets more than four threads, nor more than
 // the cores the program may run on.
 unsigned DecoderThreads();
-// The threads for the pictures of a file: as few as play it in time. Every thread beyond the
-// first costs the playing picture CPU as well (at 1080p H.264 in the panel some 7% more CPU
-// per frame with four than with one, and 43 MB), for a faster seek: one thread decodes a
-// 1080p H.264 picture in 12 to 17 ms here, so a file of up to 1920 x 1080 at 25 frames a
-// second gets one, each such rate more another, up to DecoderThreads(). A file whose size or
+// The threads for the pictures of a file: as few as play it in time with room to spare. Every
+// thread beyond the first costs the playing picture CPU (at 1080p H.264 in the panel some 3%
+// more per frame with two than with one, 7% with four) and memory, and buys a faster seek and
+// a decode ahead of a walk back that keeps up: one thread decodes a 1080p H.264 picture in 12
+// to 17 ms here, which leaves a slower processor no room at 25 frames a second, and decodes a
+// keyframe interval in 160 ms, two in 100. So a file gets a thread for each 1280 x 720 at 30
+// frames a second it shows (1080p at 25 gets two), up to DecoderThreads(). A file whose size or
 // rate its headers do not give gets DecoderThreads().
 unsigned DecoderThreads(const StreamHeaders& headers);
 // Gives every picture decoder `decodebin` makes `threads` threads (a reader that must hold little

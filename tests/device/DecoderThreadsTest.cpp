@@ -1,6 +1,7 @@
-// A file's pictures get as few decoder threads as play them in time: one up to 1080p at 25
-// frames a second, by the AVI header's rate or the QuickTime track's frames over its length,
-// more for more pixels a second, and the engine's limit where the headers do not tell.
+// A file's pictures get as few decoder threads as play them in time with room to spare: one
+// up to 720p at 30 frames a second, by the AVI header's rate or the QuickTime track's frames
+// over its length, more for more pixels a second, and the engine's limit where the headers do
+// not tell.
 #include "platform/gst/DecoderThreads.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,12 @@ TEST(DecoderThreads, AsFewAsPlayThePictureInTime) {
         unsigned threads;
     };
     const Case cases[] = {
-        {"1080p25 AVI", OnePicture(1920, 1080, 25, 0, 0), 1u},
-        {"1080p25 QuickTime", OnePicture(1920, 1080, 0, 100, 4'000'000'000), 1u},
+        {"1080p25 AVI", OnePicture(1920, 1080, 25, 0, 0), std::min(2u, most)},
+        {"1080p25 QuickTime", OnePicture(1920, 1080, 0, 100, 4'000'000'000), std::min(2u, most)},
+        {"720p30", OnePicture(1280, 720, 30, 0, 0), 1u},
         {"a small picture", OnePicture(160, 120, 25, 0, 0), 1u},
-        {"1080p50", OnePicture(1920, 1080, 50, 0, 0), std::min(2u, most)},
-        {"2160p30", OnePicture(3840, 2160, 30, 0, 0), std::min(5u, most)},
+        {"1080p50", OnePicture(1920, 1080, 50, 0, 0), std::min(4u, most)},
+        {"2160p30", OnePicture(3840, 2160, 30, 0, 0), most},
         {"no rate", OnePicture(1920, 1080, 0, 0, 0), most},
         {"no pictures in the headers", StreamHeaders{}, most},
     };
