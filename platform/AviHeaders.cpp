@@ -64,9 +64,6 @@ std::vector<StreamList> ReadMendedStreamLists(QIODevice& file, const Chunk& list
     QByteArray body = read;
     const AviHeaderRepair repair = RepairAviHeader(body);
     headers.declaresPicture = repair.declaresPicture;
-    if (repair.mended.isEmpty()) {
-        return ReadStreamLists(file, list.dataAt + 4, list.end);
-    }
     headers.mended = repair.mended;
     for (qint64 at = 0; at < body.size();) {
         qint64 end = at;
@@ -78,7 +75,8 @@ std::vector<StreamList> ReadMendedStreamLists(QIODevice& file, const Chunk& list
         }
         at = end + 1;
     }
-    // The file's start as the reader sees it, so the lists' places stay those in the file.
+    // The lists are read from the list as mended, read once, at the places they have in the
+    // file.
     QByteArray start = ReadAt(file, 0, list.dataAt) + body;
     QBuffer mended(&start);
     mended.open(QIODevice::ReadOnly);
