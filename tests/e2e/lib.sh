@@ -13,8 +13,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_xvfb() { # width height
   # -displayfd lets the server pick a free display itself, so end-to-end scripts that ctest
-  # runs side by side never race for the same number.
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # runs side by side never race for the same number. -noreset: by default the server resets
+  # when its last client leaves (the xdpyinfo below, say), and a program that connects during
+  # the reset is refused.
+  Xvfb -displayfd 3 -noreset -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local n=""
   for _ in $(seq 100); do
