@@ -23,8 +23,22 @@ unsigned DecoderThreads();
 // frames a second it shows (1080p at 25 gets two), up to DecoderThreads(). A file whose size or
 // rate its headers do not give gets DecoderThreads().
 unsigned DecoderThreads(const StreamHeaders& headers);
-// Gives every picture decoder `decodebin` makes `threads` threads (a reader that must hold little
-// memory gives fewer).
-void LimitDecoderThreads(GstElement* decodebin, unsigned threads);
+
+// The threads a file's H.264 or HEVC decoder starts with, and those it goes on with.
+struct DecoderThreadCounts {
+    unsigned open = 1;
+    unsigned play = 1;
+};
+// The first picture of an H.264 file comes out of libav's decoder only once the pictures its
+// headers say may be shown before it (two for x264's files) and a packet for each thread have
+// gone in: with two threads at 1080p that is two pictures' decode in a row, with four little
+// more than one. So a file whose pictures are 1280 x 720 or bigger opens with DecoderThreads()
+// and plays with DecoderThreads(headers); libav fixes the count when the decoder opens, so the
+// decoder is opened again with the playing count at its first flush or its second keyframe,
+// where no picture depends on one before.
+DecoderThreadCounts DecoderThreadsFor(const StreamHeaders& headers);
+// Gives every picture decoder `decodebin` makes threads.play threads; an H.264 or HEVC decoder
+// starts with threads.open (a reader that must hold little memory gives fewer).
+void LimitDecoderThreads(GstElement* decodebin, DecoderThreadCounts threads);
 
 } // namespace reelvane::gst

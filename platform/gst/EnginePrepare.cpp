@@ -34,7 +34,7 @@ void Engine::Impl::Build(const QString& path) {
     pipeline = gst_pipeline_new(nullptr);
     headers = ReadHeadersOf(path, &fileStart);
     const FileDecoding decoding =
-        pipeline != nullptr ? AddFileDecoding(pipeline, path, headers, DecoderThreads(headers))
+        pipeline != nullptr ? AddFileDecoding(pipeline, path, headers, DecoderThreadsFor(headers))
                             : FileDecoding{};
     if (decoding.decodebin == nullptr) {
         throw std::runtime_error("The media engine is incomplete (filesrc or decodebin missing)");

@@ -175,7 +175,7 @@ StreamHeaders ReadHeadersOf(const QString& path, QByteArray* start) {
 }
 
 FileDecoding AddFileDecoding(GstElement* pipeline, const QString& path,
-                             const StreamHeaders& headers, unsigned decoderThreads) {
+                             const StreamHeaders& headers, DecoderThreadCounts decoderThreads) {
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
     GstElement* decodebin = gst_element_factory_make("decodebin", nullptr);
     if (!AllMade({source, decodebin})) {

@@ -18,9 +18,11 @@
 // deep-element-added on the thread whose stream decodebin plugs for, the squaring of pixels on
 // the thread that drives the picture decoder.
 #include "platform/StreamHeaders.h"
+#include "platform/gst/DecoderThreads.h"
 
 #include <QByteArray>
 #include <QString>
+
 #include <gst/gst.h>
 
 namespace reelvane::gst {
@@ -34,11 +36,12 @@ struct FileDecoding {
     GstElement* decodebin = nullptr; // in the pipeline, fed by `source`
 };
 
-// Adds filesrc ! decodebin reading `path` to `pipeline`, set up as above, with at most
-// `decoderThreads` threads for each picture decoder. `headers` (ReadHeadersOf) must not change
-// and must outlive the pipeline. Both nullptr, and nothing added, when an element is missing.
+// Adds filesrc ! decodebin reading `path` to `pipeline`, set up as above, with
+// `decoderThreads` for each picture decoder (DecoderThreads.h). `headers` (ReadHeadersOf) must not
+// change and must outlive the pipeline. Both nullptr, and nothing added, when an element is
+// missing.
 FileDecoding AddFileDecoding(GstElement* pipeline, const QString& path,
-                             const StreamHeaders& headers, unsigned decoderThreads);
+                             const StreamHeaders& headers, DecoderThreadCounts decoderThreads);
 
 // Adds `upright` (made by MakeUpright) to `pipeline`, links it on to `next` (the first element
 // of the pipeline's own picture chain, in the pipeline and in its state already, which takes

@@ -186,7 +186,8 @@ void PreviewReader::Impl::Build(const QString& path) {
     headers = ReadHeadersOf(path);
     // The device's own decoding, under its local-only rules, with fewer decoder threads: each
     // holds pictures of its own.
-    const FileDecoding decoding = AddFileDecoding(pipeline, path, headers, kDecoderThreads);
+    const FileDecoding decoding =
+        AddFileDecoding(pipeline, path, headers, {kDecoderThreads, kDecoderThreads});
     if (decoding.decodebin == nullptr) {
         gst_object_unref(pipeline);
         pipeline = nullptr;

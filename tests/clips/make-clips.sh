@@ -31,6 +31,8 @@
 #   held.mov         Motion JPEG in QuickTime, 1 s of pictures, one held for 6 s, 1 s more
 #   late-start.mov   mjpeg.mov behind an edit list that begins with 5 s of nothing
 #   sound-long.mov   6 s of 16-bit PCM sound, no picture
+#   h264-720p.mov    h264.mov's picture at 1280x720 with B-frames: big enough that its decoder
+#                    opens with more threads than it plays with
 #   one-keyframe.avi 1920x1080 H.264 in AVI, 100 frames of which only the first is a keyframe
 #   front-index.mov  mjpeg.mov with its index (the movie atom) before the pictures, as files
 #                    made for streaming have it: a copy cut short still opens
@@ -99,6 +101,9 @@ mk short-picture.mov -f lavfi \
   -i "color=black:size=160x120:rate=25:duration=1,format=rgb24,$pattern" \
   -f lavfi -i sine=frequency=440:sample_rate=22050:duration=2 -c:v mjpeg -q:v 2 \
   -pix_fmt yuvj420p -c:a pcm_s16le
+mk h264-720p.mov "${source_args[@]}" -vf scale=1280:720:flags=neighbor -c:v libx264 \
+  -preset veryfast -crf 20 -g 12 -keyint_min 12 -sc_threshold 0 -bf 2 -x264-params b-adapt=0 \
+  -pix_fmt yuv420p
 mk vga.avi "${source_args[@]}" -vf scale=640:480:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 mk wide.avi "${source_args[@]}" -vf scale=720:180:flags=neighbor -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
 # This ffmpeg writes the display matrix only when it copies a stream; rotate=270 turns the shown
