@@ -62,11 +62,11 @@ GstPadProbeReturn ReopenAtKeyframe(GstPad* pad, GstPadProbeInfo* info, gpointer 
     caps = gst_caps_make_writable(caps);
     gst_caps_set_simple(caps, "reelvane-decoder-threads", G_TYPE_INT, int(reopen.playThreads),
                         nullptr);
-    // Refused only when the decoder is flushing or stopping: it then opens again with the
-    // playing count at its next caps, and what it decodes meanwhile is thrown away.
-    gst_pad_send_event(pad, gst_event_new_caps(caps));
+    // Refused when the decoder is flushing or stopping (the keyframe is refused too): the next
+    // keyframe tries again.
+    const bool reopened = gst_pad_send_event(pad, gst_event_new_caps(caps));
     gst_caps_unref(caps);
-    return GST_PAD_PROBE_REMOVE;
+    return reopened ? GST_PAD_PROBE_REMOVE : GST_PAD_PROBE_OK;
 }
 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {

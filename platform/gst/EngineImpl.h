@@ -24,7 +24,9 @@
 //              pipeline: the stream namer (StreamNames.h) and the libavcodec decoders
 //              (LibavDecoders.h), each on the thread of its stream; they, and the probes and
 //              handlers of the file's decoding set-up (FileDecoding.h), read only `headers` of
-//              the engine; autoplug-factories touches only the process's remembered choices of
+//              the engine; the probe on a picture decoder's sink pad that opens it again with
+//              its playing thread count (DecoderThreads.h) touches only that count and the
+//              decoder; autoplug-factories touches only the process's remembered choices of
 //              elements, under their own lock (FactoryChoices.h). The GUI thread reads what
 //              the probes count (Progress) for the stall watch, which also samples the work of
 //              every thread but its own (platform/ThreadWork.h). GStreamer's pool threads,
