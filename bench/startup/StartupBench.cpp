@@ -82,7 +82,7 @@ private:
 
 int Launcher(int argc, char** argv, const QString& places, int videos) {
     TuneAllocator();
-    KeepOffSilentSessionBus(kSessionBusWait);
+    KeepOffUnusableSessionBus(kSessionBusWait);
     ReadFolderAhead(CurrentDirectoryPath(), QLatin1String(TFileListBox::kDefaultMask));
     TStartAhead ahead;
     QApplication app(argc, argv);
