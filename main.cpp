@@ -3,6 +3,7 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "browser/Volumes.h"
 #include "platform/Allocator.h"
 #include "platform/FileNames.h"
 #include "platform/Look.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         reelvane::ReadFolderAhead(reelvane::CurrentDirectoryPath(),
                                   QLatin1String(reelvane::TFileListBox::kDefaultMask));
     }
+    reelvane::ReadVolumesAhead(); // for the drive and the directory lists
     // Fonts and the media engine are made ready on threads while the window is built.
     reelvane::TStartAhead ahead;
     QApplication app(argc, argv);

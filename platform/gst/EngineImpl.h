@@ -38,6 +38,9 @@
 //              plugins an open uses, and the audio output's choice, which AudioOutput.cpp
 //              keeps under its own lock). It touches no Engine; a worker that prepares a file
 //              meanwhile waits for the initialisation inside EnsureInitialised.
+//              The program's other start-up threads (the fonts' in StartAhead.h, the read-ahead
+//              of the start folder and of the volumes in browser/FolderReader.h and
+//              browser/Volumes.h) touch nothing of the engine's.
 //
 // The slider's preview reads the same file through a pipeline and threads of its own, which
 // share nothing with these (it reads the file's headers for itself, and shares only the code
