@@ -24,7 +24,7 @@
 int main(int argc, char** argv) {
     reelvane::TuneAllocator(); // before any thread
     // Before the application exists: it may connect to the session bus as it starts. Before
-    // the threads below too, since a silent bus is kept from the run through the environment.
+    // the threads below too, since a bus is kept from the run through the environment.
     if (reelvane::KeepOffUnusableSessionBus(reelvane::kSessionBusWait) ==
         reelvane::SessionBusState::Silent) {
         std::fprintf(stderr, "reelvane: the desktop's session bus does not answer; this run goes "

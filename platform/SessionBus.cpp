@@ -169,11 +169,10 @@ SessionBusState KeepOffUnusableSessionBus(std::chrono::milliseconds wait) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (state == SessionBusState::Absent && address == nullptr &&
         (runtime == nullptr || *runtime == '\0')) {
-        // Where the bus library looks for dbus-launch: its own folder, then the PATH. With a
+        // Where the bus library looks for dbus-launch: its own folder, then the PATH (an
+        // empty entry is the current folder; without a PATH, the system's default). With a
         // $XDG_RUNTIME_DIR a bus may still come up there later, for the programs this one
         // starts; that is left alone.
-        // An empty entry of the PATH is the current folder; without a PATH the search
-        // takes the system's default.
         std::vector<std::string> dirs = {"/usr/bin"};
         const char* path = std::getenv("PATH");
         const std::string search = path != nullptr ? path : "/bin:/usr/bin";
