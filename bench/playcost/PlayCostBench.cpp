@@ -17,6 +17,13 @@
 // and the exact seek (call to picture painted, seeks in turn over all pipelines in one
 // process) for 1, 2, 4, 6, 8 threads and the decoder's own choice, beside the device with the
 // threads the engine gives the file.
+// The CPU figures: every play process plays the clip kPlays times (a player opened afresh for
+// each, the open left out of the time), so a round's figure rests on some 300 frames; the
+// rounds run the processes in turn, in the opposite order every other round, the panel
+// beside the floor and the natural size; a figure is the median of the rounds', and each
+// ratio the target bounds is also worked out round by round (a play and its baseline run one
+// after the other), with its median and spread printed below the rows. Peak memory is taken
+// when a process's first play ends, so it is one play's.
 // Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
 // (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
 // most 1.2 x the decode floor; the device's exact seek no slower than a bare pipeline's with
@@ -30,6 +37,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FileDecoding.h"
+#include "platform/gst/Teardown.h"
 #ifdef REELVANE_MPV_PEER
 #include "bench/MpvPeer.h"
 #endif
@@ -39,6 +47,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,7 +139,31 @@ int Seeks(QWidget& display, const QString& path) {
     return 0;
 }
 
-// One play in this process; prints "peak-MB cpu-ms-per-frame frames".
+// The plays of one CPU figure in a process.
+constexpr int kPlays = 3;
+
+// What the plays of a process add up to.
+struct Plays {
+    double peakMb = 0; // at the end of the first
+    double cpuMs = 0;
+    double frames = 0;
+    int count = 0;
+    void Add(double cpu, double shown) {
+        if (count++ == 0) {
+            peakMb = PeakMegabytes();
+        }
+        cpuMs += cpu;
+        frames += shown;
+    }
+    // Prints "peak-MB cpu-ms-per-frame frames-per-play".
+    int Print() const {
+        std::printf("%.1f %.2f %.1f\n", peakMb, frames > 0 ? cpuMs / frames : 0.0,
+                    count > 0 ? frames / count : 0.0);
+        return 0;
+    }
+};
+
+// One play in this process (kPlays of a CPU figure); prints "peak-MB cpu-ms-per-frame frames".
 int Child(const std::string& mode) {
     // The program's own plays run with its allocator as main() tunes it; the baselines (the
     // bare pipeline, the decode floor, mpv) as the C library comes.
@@ -170,49 +203,64 @@ int Child(const std::string& mode) {
     } else if (mode.rfind("mpv", 0) == 0) {
 #ifdef REELVANE_MPV_PEER
         const bool inPanel = mode.find("panel") != std::string::npos;
-        MpvPeer peer(inPanel ? kPanelSize : QSize(1920, 1080), display,
-                     mode.find("backward") != std::string::npos);
-        if (!peer.Open(path)) {
-            Fail("mpv shows no picture");
+        Plays plays;
+        for (int play = 0; play < kPlays; ++play) {
+            MpvPeer peer(inPanel ? kPanelSize : QSize(1920, 1080), display,
+                         mode.find("backward") != std::string::npos);
+            if (!peer.Open(path)) {
+                Fail("mpv shows no picture");
+            }
+            const int opened = peer.FramesPainted();
+            const double start = CpuMs();
+            peer.Play();
+            if (!Await([&] { return peer.Ended(); }, 60000, kSeldomMs)) {
+                Fail("mpv's play never ended");
+            }
+            plays.Add(CpuMs() - start, peer.FramesPainted() - opened);
         }
-        const int opened = peer.FramesPainted();
-        const double start = CpuMs();
-        peer.Play();
-        if (!Await([&] { return peer.Ended(); }, 60000, kSeldomMs)) {
-            Fail("mpv's play never ended");
-        }
-        cpuMs = CpuMs() - start;
-        const int frames = peer.FramesPainted() - opened;
-        std::printf("%.1f %.2f %d\n", PeakMegabytes(), frames > 0 ? cpuMs / frames : 0.0, frames);
-        return 0;
+        return plays.Print();
 #else
         Fail("built without libmpv");
 #endif
     } else if (mode == "floor") {
-        std::printf("0 %.2f 100\n", gst::SingleThreadDecodeCpuMsPerFrame(path));
-        return 0;
+        Plays plays;
+        for (int play = 0; play < kPlays; ++play) {
+            plays.Add(100 * gst::SingleThreadDecodeCpuMsPerFrame(path), 100);
+        }
+        plays.peakMb = 0;
+        return plays.Print();
     } else if (mode == "forward" || mode == "backward" || mode == "panel" ||
                mode == "panel-backward") {
-        TMediaPlayer player;
-        PictureClock clock(player);
-        OpenInto(player, clock, display, path);
-        if (mode.rfind("panel", 0) == 0) {
-            player.SetDisplayRect(QRect(3, 3, kPanelSize.width(), kPanelSize.height()));
+        Plays plays;
+        for (int play = 0; play < kPlays; ++play) {
+            TMediaPlayer player;
+            PictureClock clock(player);
+            OpenInto(player, clock, display, path);
+            if (mode.rfind("panel", 0) == 0) {
+                player.SetDisplayRect(QRect(3, 3, kPanelSize.width(), kPanelSize.height()));
+            }
+            bool ended = false;
+            shown.clear();
+            QObject::connect(&player, &TMediaPlayer::OnNotify, [&] { ended = true; });
+            QObject::connect(&player, &TMediaPlayer::FramePresented,
+                             [&](std::int32_t position) { shown.insert(position); });
+            const double start = CpuMs();
+            if (mode == "backward" || mode == "panel-backward") {
+                player.SetStartPos(player.Length());
+                player.SetEndPos(0);
+            }
+            player.Play();
+            if (!Await([&] { return ended; }, 20000, kSeldomMs)) {
+                Fail("the play never ended");
+            }
+            plays.Add(CpuMs() - start, double(shown.size()));
+            player.Close();
+            // The pipeline's teardown, on a thread of its own, stays out of the next play.
+            if (!gst::WaitForTeardowns(std::chrono::seconds(10))) {
+                Fail("a teardown never ended");
+            }
         }
-        bool ended = false;
-        QObject::connect(&player, &TMediaPlayer::OnNotify, [&] { ended = true; });
-        QObject::connect(&player, &TMediaPlayer::FramePresented,
-                         [&](std::int32_t position) { shown.insert(position); });
-        const double start = CpuMs();
-        if (mode == "backward" || mode == "panel-backward") {
-            player.SetStartPos(player.Length());
-            player.SetEndPos(0);
-        }
-        player.Play();
-        if (!Await([&] { return ended; }, 20000, kSeldomMs)) {
-            Fail("the play never ended");
-        }
-        cpuMs = CpuMs() - start;
+        return plays.Print();
     }
     const std::size_t frames = shown.size();
     std::printf("%.1f %.2f %zu\n", PeakMegabytes(), frames > 0 ? cpuMs / double(frames) : 0.0,
@@ -231,8 +279,10 @@ int main(int argc, char** argv) {
         return Child(argv[2]);
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<std::string> modes = {"forward",        "backward", "panel",
-                                      "panel-backward", "floor",    "idle"};
+    // The panel between the floor and its own backward play, the natural size beside the
+    // floor.
+    std::vector<std::string> modes = {"backward", "forward",        "floor",
+                                      "panel",    "panel-backward", "idle"};
 #ifdef REELVANE_MPV_PEER
     for (const char* peer : {"mpv-natural", "mpv-panel", "mpv-panel-backward"}) {
         modes.push_back(peer);
@@ -254,8 +304,11 @@ int main(int argc, char** argv) {
         return child.readAllStandardOutput();
     };
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < modes.size(); ++i) {
-            const std::string& mode = modes[(i + std::size_t(round)) % modes.size()];
+        for (std::size_t turn = 0; turn < modes.size(); ++turn) {
+            // Every other round runs the other way round, so no figure always follows the same
+            // one, and the processes of a ratio stay side by side.
+            const std::size_t i = round % 2 == 0 ? turn : modes.size() - 1 - turn;
+            const std::string& mode = modes[i];
             double peak = 0, cpu = 0, frames = 0;
             if (std::sscanf(run(mode).constData(), "%lf %lf %lf", &peak, &cpu, &frames) != 3) {
                 Fail("a play process printed no figures");
@@ -270,8 +323,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("playcost_bench: h264-1080p.mov (1920x1080, 100 frames), %d rounds, a process per "
-                "play, medians\n",
-                rounds);
+                "figure (%d plays of a CPU figure), medians\n",
+                rounds, kPlays);
     auto median = [&](const std::string& mode, auto member) {
         return Median(figures[mode].*member);
     };
@@ -317,6 +370,35 @@ int main(int argc, char** argv) {
 #else
     std::printf("(libmpv not installed: no peer figures)\n");
 #endif
+    // The ratios the targets bound, round by round: a play and its baseline ran one after
+    // the other, so a moment's load on the machine weighs on both.
+    std::printf("\nper round (median, lowest - highest of %d rounds):\n", rounds);
+    auto perRound = [&](const char* what, const std::string& play, const std::string& baseline,
+                        double target) {
+        const std::vector<double>& a = figures[play].cpuPerFrame;
+        const std::vector<double>& b = figures[baseline].cpuPerFrame;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            ratios.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("  %-58s %5.2f x  (%.2f - %.2f)  target <= %.2f x %s\n", what, Median(ratios),
+                    ratios.front(), ratios.back(), target,
+                    Median(ratios) <= target ? "met" : "NOT MET");
+    };
+    perRound("CPU per frame, in the panel / decode floor", "panel", "floor", 1.2);
+    perRound("CPU per frame, in the panel / natural size", "panel", "forward", 0.9);
+    perRound("CPU per frame, in the panel, backward / forward", "panel-backward", "panel", 1.05);
+    perRound("CPU per frame, backward / forward (natural size)", "backward", "forward", 1.2);
+    auto cpuSpread = [&](const char* what, const std::string& mode) {
+        std::vector<double> values = figures[mode].cpuPerFrame;
+        std::sort(values.begin(), values.end());
+        std::printf("  %-58s %5.2f ms (%.2f - %.2f)\n", what, Median(values), values.front(),
+                    values.back());
+    };
+    cpuSpread("CPU per frame, in the panel", "panel");
+    cpuSpread("CPU per frame, single-thread decode floor", "floor");
+    std::printf("\n");
     PrintRow("frames shown of 100, in the panel, backward",
              median("panel-backward", &Figures::frames), "in the panel, forward",
              median("panel", &Figures::frames), Bound::None, 0, "");
