@@ -18,12 +18,12 @@
 // process) for 1, 2, 4, 6, 8 threads and the decoder's own choice, beside the device with the
 // threads the engine gives the file.
 // The CPU figures: every play process plays the clip kPlays times (a player opened afresh for
-// each, the open left out of the time), so a round's figure rests on some 300 frames; the
-// rounds run the processes in turn, in the opposite order every other round, the panel
-// beside the floor and the natural size; a figure is the median of the rounds', and each
-// ratio the target bounds is also worked out round by round (a play and its baseline run one
-// after the other), with its median and spread printed below the rows. Peak memory is taken
-// when a process's first play ends, so it is one play's.
+// each, the open and the teardown left out of the time), so a round's figure rests on some
+// 300 frames. The rounds run the processes in turn, in the opposite order every other round,
+// the panel between the floor and its backward play; a row's figure is the median of the
+// rounds'. The CPU targets are judged on the ratios worked out round by round (a play and its
+// baseline run one after the other), printed with their median and spread below the rows.
+// Peak memory is taken when a process's first play ends, so it is one play's.
 // Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
 // (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
 // most 1.2 x the decode floor; the device's exact seek no slower than a bare pipeline's with
@@ -33,6 +33,7 @@
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
+#include "bench/playcost/PlayCostSeeks.h"
 #include "platform/Allocator.h"
 #include "platform/MediaPlayer.h"
 #include "platform/gst/DecoderThreads.h"
@@ -54,7 +55,6 @@
 #include <ctime>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -85,59 +85,6 @@ int ThreadsOf(const std::string& mode) {
 
 // The size the window fits a 1920 x 1080 picture to in its picture panel.
 constexpr QSize kPanelSize(349, 196);
-
-constexpr int kThreadChoices[] = {1, 2, 4, 6, 8, -1};
-constexpr int kSeekFrames[] = {11, 23, 35, 47, 59, 71, 83, 95, 5, 17, 29, 41, 53, 65, 77, 89};
-
-// Exact seeks on bare pipelines of every thread choice and on the device, in turn; prints one
-// median per line in the order of kThreadChoices, then the device's.
-int Seeks(QWidget& display, const QString& path) {
-    constexpr std::size_t kSides = std::size(kThreadChoices) + 1;
-    std::vector<std::unique_ptr<PlainView>> views;
-    std::vector<std::unique_ptr<gst::BarePipeline>> bares;
-    for (int threads : kThreadChoices) {
-        views.push_back(std::make_unique<PlainView>(&display));
-        views.back()->setGeometry(3, 3, 1920, 1080);
-        views.back()->show();
-        bares.push_back(std::make_unique<gst::BarePipeline>(path, views.back()->Poster(), threads));
-        if (!bares.back()->Start() || !WaitForPainted(*views.back(), -1)) {
-            Fail("a bare pipeline shows no picture");
-        }
-    }
-    TMediaPlayer player;
-    PictureClock clock(player);
-    OpenInto(player, clock, display, path);
-    std::vector<std::vector<double>> ms(kSides);
-    auto seek = [&](std::size_t side, int frame) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        if (side == kSides - 1) {
-            clock.Start(frame * 40);
-            player.Seek(frame * 40);
-            return clock.Wait();
-        }
-        const std::int64_t ns = std::int64_t(frame) * 40'000'000;
-        if (!bares[side]->Seek(ns) || !WaitForPainted(*views[side], ns)) {
-            Fail("a bare seek shows no picture");
-        }
-        return MsSince(elapsed);
-    };
-    for (int round = -1; round < 4; ++round) { // a round to warm up
-        for (std::size_t i = 0; i < std::size(kSeekFrames); ++i) {
-            for (std::size_t turn = 0; turn < kSides; ++turn) {
-                const std::size_t side = (turn + i + std::size_t(round + 1)) % kSides;
-                const double taken = seek(side, kSeekFrames[i]);
-                if (round >= 0) {
-                    ms[side].push_back(taken);
-                }
-            }
-        }
-    }
-    for (const std::vector<double>& side : ms) {
-        std::printf("%.2f\n", Median(side));
-    }
-    return 0;
-}
 
 // The plays of one CPU figure in a process.
 constexpr int kPlays = 3;
@@ -335,7 +282,7 @@ int main(int argc, char** argv) {
     PrintRow("peak memory, the window, no file open", median("idle", &Figures::peakMb),
              "bare pipeline playing", median("bare", &Figures::peakMb), Bound::None, 0, "MB");
     PrintRow("CPU per frame, device backward", median("backward", &Figures::cpuPerFrame),
-             "device forward", median("forward", &Figures::cpuPerFrame), Bound::Ratio, 1.2);
+             "device forward", median("forward", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("CPU per frame, device forward", median("forward", &Figures::cpuPerFrame),
              "bare pipeline forward", median("bare", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("peak memory, device in the panel, forward", median("panel", &Figures::peakMb),
@@ -344,13 +291,12 @@ int main(int argc, char** argv) {
              median("panel-backward", &Figures::peakMb), "bare pipeline playing",
              median("bare", &Figures::peakMb), Bound::Absolute, 250, "MB");
     PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
-             "device at natural size", median("forward", &Figures::cpuPerFrame), Bound::Ratio, 0.9);
+             "device at natural size", median("forward", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
-             "single-thread decode floor", median("floor", &Figures::cpuPerFrame), Bound::Ratio,
-             1.2);
+             "single-thread decode floor", median("floor", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("CPU per frame, in the panel, backward",
              median("panel-backward", &Figures::cpuPerFrame), "in the panel, forward",
-             median("panel", &Figures::cpuPerFrame), Bound::Ratio, 1.05);
+             median("panel", &Figures::cpuPerFrame), Bound::None, 0);
 #ifdef REELVANE_MPV_PEER
     PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
              "mpv in the panel", median("mpv-panel", &Figures::cpuPerFrame), Bound::None, 0);
@@ -371,8 +317,12 @@ int main(int argc, char** argv) {
     std::printf("(libmpv not installed: no peer figures)\n");
 #endif
     // The ratios the targets bound, round by round: a play and its baseline ran one after
-    // the other, so a moment's load on the machine weighs on both.
-    std::printf("\nper round (median, lowest - highest of %d rounds):\n", rounds);
+    // the other, so a moment's load on the machine weighs on both. The targets are judged on
+    // these: a ratio of two medians taken from different rounds pairs figures measured under
+    // different loads (the floor, decoding flat out for a second, moves most with the load).
+    std::printf("\ntargets on the ratios round by round (median, lowest - highest of %d "
+                "rounds):\n",
+                rounds);
     auto perRound = [&](const char* what, const std::string& play, const std::string& baseline,
                         double target) {
         const std::vector<double>& a = figures[play].cpuPerFrame;
