@@ -12,7 +12,9 @@
 //              open). The other calls come once Prepared has arrived.
 //   worker     `worker`, started by the Engine's constructor: builds the pipeline, prerolls
 //              it and reads what the file holds (Work, Prepare), then carries out the
-//              requests and the bus's end and error messages (Run). After a step shown from
+//              requests and the bus's end and error messages (Run). While the pipeline
+//              prerolls it makes the sound's chain ahead (MakeSoundChainAhead), when the
+//              file's headers announce a sound, outside the pipeline. After a step shown from
 //              kept frames it may start a prefetch (PrefetchBefore): a seek of its own, whose
 //              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
@@ -60,6 +62,7 @@
 #include "platform/gst/FileDecoding.h" // PadCaps, IsPicture
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
+#include "platform/gst/StreamChain.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -216,14 +219,24 @@ struct Engine::Impl {
     std::string location;
     std::int64_t holdReadsFrom = -1;
 
-    // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
-    // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
-    // element's properties are set under this lock on either thread, so the element always
-    // holds the latest level. TearDown releases the element.
+    // The sound's level: set by SetSoundLevel (GUI) at any time, read by MakeVolume (on the
+    // worker or the streaming thread that links the sound), which makes each volume element
+    // with it. The volume elements' properties are set under this lock on any thread, so each
+    // holds the latest level. TearDown releases the elements.
     std::mutex soundMutex;
     double soundLevel = 1.0; // perceptual (cubic) scale
     bool soundMuted = false;
     std::vector<GstElement*> soundVolumes; // one per sound stream, a reference of our own each
+    // The first sound stream's chain to the output (StreamChain.h), made by the worker while
+    // the pipeline prerolls (MakeSoundChainAhead) so that the streaming thread that links the
+    // sound, inside decodebin's offer of its streams while the picture waits, only adds it and
+    // links a pad. Whoever comes first under soundChainMutex decides: LinkSound (streaming)
+    // takes it, or makes its own when the worker has not made it yet; the worker makes it only
+    // while it is not taken, and drops one left unused once the file has prerolled
+    // (DropSoundChainAhead). Taken with elementsMutex held, never the other way round.
+    std::mutex soundChainMutex;
+    StreamChain soundChainAhead;
+    bool soundChainTaken = false;
     // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
     // ReadInfo (worker) under the same lock.
     int soundStreams = 0;
@@ -345,6 +358,8 @@ struct Engine::Impl {
     // failure and Abandoned when the engine goes first.
     void Preroll();
     void ReadInfo(MediaInfo& info);
+    void MakeSoundChainAhead();
+    void DropSoundChainAhead();
     void Run();
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
     void Seek(const SeekRequest& seek);
@@ -390,6 +405,9 @@ struct Engine::Impl {
     // Links a sound stream to the output through a volume element at the engine's level; on
     // the thread of pad-added (streaming), with elementsMutex held.
     void LinkSound(GstPad* pad);
+    // A volume element at the engine's level, which SetSoundLevel sets from then on; on the
+    // worker or the streaming thread that links the sound.
+    GstElement* MakeVolume();
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {
