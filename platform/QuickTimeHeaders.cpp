@@ -192,9 +192,13 @@ StreamHeaders ReadQuickTimeHeaders(QIODevice& file) {
         track.id = int(Be32(movie, tkhd.dataAt + (U8(movie, tkhd.dataAt) == 1 ? 20 : 12)));
         track.timescale = Be32(movie, mdhd.dataAt + (U8(movie, mdhd.dataAt) == 1 ? 20 : 12));
         track.picture = movie.mid(hdlr.dataAt + 8, 4) == "vide";
-        headers.declaresSound = headers.declaresSound || movie.mid(hdlr.dataAt + 8, 4) == "soun";
         tracks[track.id] = track;
         const Box stsd = Path(movie, trak, {"mdia", "minf", "stbl", "stsd"});
+        if (movie.mid(hdlr.dataAt + 8, 4) == "soun") {
+            headers.declaresSound = true;
+            headers.declaresAac =
+                headers.declaresAac || (stsd.Found() && movie.mid(stsd.dataAt + 12, 4) == "mp4a");
+        }
         if (track.picture && stsd.Found() && Be32(movie, stsd.dataAt + 4) > 0) {
             const qint64 entryAt = stsd.dataAt + 8;
             const qint64 entrySize = Be32(movie, entryAt);

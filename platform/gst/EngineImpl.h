@@ -236,6 +236,7 @@ struct Engine::Impl {
     // (DropSoundChainAhead). Taken with elementsMutex held, never the other way round.
     std::mutex soundChainMutex;
     StreamChain soundChainAhead;
+    GstElementFactory* soundChainDecoder = nullptr; // the decoder it starts with, if any
     bool soundChainTaken = false;
     // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
     // ReadInfo (worker) under the same lock.

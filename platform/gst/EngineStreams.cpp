@@ -2,6 +2,7 @@
 // to the audio output, the rest to sinks that only keep the pipeline moving). What the
 // demuxers find and what nothing decodes is in EngineStreamChecks.cpp.
 #include "platform/gst/EngineImpl.h"
+#include "platform/gst/FactoryChoices.h"
 #include "platform/gst/StreamChain.h"
 
 #include <gst/audio/streamvolume.h>
@@ -71,9 +72,16 @@ GstElement* Engine::Impl::MakeVolume() {
 }
 
 void Engine::Impl::MakeSoundChainAhead() {
+    GstElementFactory* decoder = nullptr;
+    if (headers.declaresAac) {
+        GstCaps* aac = DescribedAacCaps();
+        decoder = DescribedAacDecoder(aac);
+        gst_caps_unref(aac);
+    }
     std::lock_guard lock(soundChainMutex);
     if (!soundChainTaken && soundChainAhead.Empty()) {
-        soundChainAhead = SoundChain(MakeVolume(), teardownMark);
+        soundChainAhead = SoundChain(decoder, MakeVolume(), teardownMark);
+        soundChainDecoder = decoder;
     }
 }
 
@@ -84,21 +92,43 @@ void Engine::Impl::DropSoundChainAhead() {
 }
 
 void Engine::Impl::LinkSound(GstPad* pad) {
-    // On the streaming thread that drives the sound decoder (a queue of decodebin's).
-    WatchOutput(pad, &soundOutput);
-    CountSoundPassing(pad);
+    // On the streaming thread that drives the sound decoder (a queue of decodebin's), or the
+    // one that hands over the sound still coded.
+    GstCaps* caps = PadCaps(pad);
+    // AAC that decodebin left coded (FactoryChoices.h) is decoded first.
+    GstElementFactory* decoder = DescribedAacDecoder(caps);
+    gst_caps_unref(caps);
     StreamChain chain;
     {
         // The worker may be making it right now: it is soon done, and sooner than a new one.
         std::lock_guard lock(soundChainMutex);
         if (!soundChainTaken) {
             soundChainTaken = true;
-            chain = std::move(soundChainAhead);
+            if (soundChainDecoder == decoder) {
+                chain = std::move(soundChainAhead);
+            }
+            soundChainAhead = StreamChain();
         }
     }
     if (chain.Empty()) {
-        chain = SoundChain(MakeVolume(), teardownMark);
+        chain = SoundChain(decoder, MakeVolume(), teardownMark);
     }
+    if (decoder != nullptr && !chain.Empty() && !chain.FirstTakesStreamOf(pad)) {
+        // Codec data the decoder cannot read: the file plays without its sound, and says why,
+        // as when decodebin finds no decoder that takes the stream.
+        GstCaps* refused = PadCaps(pad);
+        OnUnknownType(nullptr, pad, refused, this);
+        gst_caps_unref(refused);
+        AddIgnoringChain(pipeline, pad);
+        return;
+    }
+    // The decoded sound, as decodebin would hand it over.
+    GstPad* decoded = decoder != nullptr && !chain.Empty()
+                          ? gst_element_get_static_pad(chain.First(), "src")
+                          : GST_PAD(gst_object_ref(pad));
+    WatchOutput(decoded, &soundOutput);
+    CountSoundPassing(decoded);
+    gst_object_unref(decoded);
     if (chain.Join(pipeline, pad)) {
         ++soundStreams;
     }
@@ -114,6 +144,8 @@ void Engine::Impl::WatchStreams(GstElement* decodebin) {
     // The streaming thread whose stream made decodebin plug the element (typefind's, a
     // demuxer's or a queue's).
     g_signal_connect(decodebin, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded), this);
+    // The streaming thread that met the stream (a demuxer's).
+    LeaveDescribedAacCoded(decodebin);
 }
 
 void Engine::Impl::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {

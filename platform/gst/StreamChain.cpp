@@ -120,6 +120,27 @@ void StreamChain::Release() {
     elements_.clear();
 }
 
+bool StreamChain::FirstTakesStreamOf(GstPad* pad) {
+    if (elements_.empty() ||
+        gst_element_set_state(elements_.front(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        return false;
+    }
+    struct Handing {
+        GstPad* into;
+        bool taken;
+    } handing{PadOf(elements_.front(), "sink"), true};
+    gst_pad_sticky_events_foreach(
+        pad,
+        [](GstPad*, GstEvent** event, gpointer data) -> gboolean {
+            auto* handing = static_cast<Handing*>(data);
+            handing->taken = gst_pad_send_event(handing->into, gst_event_ref(*event));
+            return handing->taken;
+        },
+        &handing);
+    gst_object_unref(handing.into);
+    return handing.taken;
+}
+
 bool StreamChain::Join(GstElement* pipeline, GstPad* pad) {
     if (elements_.empty()) {
         return false;
@@ -151,15 +172,22 @@ bool StreamChain::Join(GstElement* pipeline, GstPad* pad) {
     return true;
 }
 
-StreamChain SoundChain(GstElement* volume, std::uint64_t teardownMark) {
+StreamChain SoundChain(GstElementFactory* decoder, GstElement* volume, std::uint64_t teardownMark) {
+    std::vector<GstElement*> elements;
+    if (decoder != nullptr) {
+        elements.push_back(gst_element_factory_create(decoder, nullptr));
+    }
+    elements.push_back(gst_element_factory_make("audioconvert", nullptr));
     if (countingSound) {
         const auto [format, sink] = CountingSink();
-        return StreamChain({gst_element_factory_make("audioconvert", nullptr), format, volume,
-                            gst_element_factory_make("audioresample", nullptr), sink});
+        elements.insert(elements.end(),
+                        {format, volume, gst_element_factory_make("audioresample", nullptr), sink});
+    } else {
+        WaitForTeardownsBefore(teardownMark);
+        elements.insert(elements.end(), {volume, gst_element_factory_make("audioresample", nullptr),
+                                         MakeAudioOutput()});
     }
-    WaitForTeardownsBefore(teardownMark);
-    return StreamChain({gst_element_factory_make("audioconvert", nullptr), volume,
-                        gst_element_factory_make("audioresample", nullptr), MakeAudioOutput()});
+    return StreamChain(elements);
 }
 
 void CountSoundPassing(GstPad* pad) {

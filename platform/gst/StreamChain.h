@@ -24,6 +24,12 @@ public:
     ~StreamChain(); // releases a chain that never joined a pipeline
 
     bool Empty() const { return elements_.empty(); }
+    // The element the stream enters first; nullptr for an empty chain.
+    GstElement* First() const { return elements_.empty() ? nullptr : elements_.front(); }
+    // Brings the first element to its paused state and hands it the sticky events of `pad`
+    // (the stream's start and caps), as decodebin tries a decoder before it keeps it: false
+    // when it refuses them (a decoder that cannot read the stream).
+    bool FirstTakesStreamOf(GstPad* pad);
     // Adds the chain to `pipeline`, links each element to the next, brings them sinks first to
     // the pipeline's state, and links `pad` to the first; the chain is empty afterwards. False
     // for an empty chain.
@@ -34,12 +40,13 @@ private:
     std::vector<GstElement*> elements_; // a reference of our own each
 };
 
-// The chain of one sound stream: conversion to a format and rate the audio output takes,
-// `volume` (a new element) setting its level, and the output, opened (ready) once the
-// pipelines closed before `teardownMark` have let go of theirs. Under the test seam of
-// SoundCount.h, the counting sink takes the output's place. Empty when an element cannot be
-// made (nullptr `volume` among them). On any thread.
-StreamChain SoundChain(GstElement* volume, std::uint64_t teardownMark);
+// The chain of one sound stream: a decoder made by `decoder` for sound that decodebin hands
+// over coded (FactoryChoices.h; nullptr for decoded sound), conversion to a format and rate
+// the audio output takes, `volume` (a new element) setting its level, and the output, opened
+// (ready) once the pipelines closed before `teardownMark` have let go of theirs. Under the
+// test seam of SoundCount.h, the counting sink takes the output's place. Empty when an element
+// cannot be made (nullptr `volume` among them). On any thread.
+StreamChain SoundChain(GstElementFactory* decoder, GstElement* volume, std::uint64_t teardownMark);
 
 // Counts the decoded sound buffers `pad` passes on in the test seam's count (SoundCount.h),
 // whichever chain takes them. On the streaming thread that links the sound.
