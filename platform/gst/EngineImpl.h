@@ -21,19 +21,19 @@
 //              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
 //              header on filesrc's pad, the data reaching each output on the outputs' pads),
 //              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
-//              unknown-type, deep-element-added, autoplug-factories, autoplug-select,
-//              autoplug-sort) and the demuxers' pad-added, and the elements of our own in the
-//              pipeline: the stream namer (StreamNames.h) and the libavcodec decoders
-//              (LibavDecoders.h), each on the thread of its stream; they, and the probes and
-//              handlers of the file's decoding set-up (FileDecoding.h), read only `headers` of
-//              the engine; autoplug-factories touches only the process's remembered choices of
-//              elements, under their own lock (FactoryChoices.h). The GUI thread reads what
-//              the probes count (Progress) for the stall watch, which also samples the work of
-//              every thread but its own (platform/ThreadWork.h). GStreamer's pool threads,
-//              which finish asynchronous state changes, only post bus messages. The bus's sync
-//              handler runs on whichever thread posts the message: a streaming or pool thread,
-//              the worker inside its own state changes and seeks, or the teardown thread
-//              inside the change to NULL.
+//              unknown-type, deep-element-added, autoplug-continue, autoplug-factories,
+//              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
+//              of our own in the pipeline: the stream namer (StreamNames.h) and the libavcodec
+//              decoders (LibavDecoders.h), each on the thread of its stream; they, and the
+//              probes and handlers of the file's decoding set-up (FileDecoding.h), read only
+//              `headers` of the engine; autoplug-factories and autoplug-continue touch only
+//              the process's remembered choices of elements, under their own lock
+//              (FactoryChoices.h). The GUI thread reads what the probes count (Progress) for
+//              the stall watch, which also samples the work of every thread but its own
+//              (platform/ThreadWork.h). GStreamer's pool threads, which finish asynchronous
+//              state changes, only post bus messages. The bus's sync handler runs on whichever
+//              thread posts the message: a streaming or pool thread, the worker inside its own
+//              state changes and seeks, or the teardown thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
 //              painted: PrepareEngine (GStreamer's initialisation, once per process, the
