@@ -19,7 +19,8 @@
 //              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
-//              header on filesrc's pad, the data reaching each output on the outputs' pads),
+//              header on filesrc's pad, the data reaching each output on the outputs' pads, the
+//              first data of a sound decodebin leaves coded, which links its decoder),
 //              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
 //              unknown-type, deep-element-added, autoplug-continue, autoplug-factories,
 //              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
@@ -238,8 +239,9 @@ struct Engine::Impl {
     StreamChain soundChainAhead;
     GstElementFactory* soundChainDecoder = nullptr; // the decoder it starts with, if any
     bool soundChainTaken = false;
-    // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
-    // ReadInfo (worker) under the same lock.
+    // Sound streams linked to the output: LinkSound, or for sound decodebin leaves coded
+    // OnCodedSoundData once its decoder takes the stream (streaming), under elementsMutex,
+    // before the output can preroll; read by ReadInfo (worker) under the same lock.
     int soundStreams = 0;
 
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
@@ -450,6 +452,14 @@ struct Engine::Impl {
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     // Buffer probe on the appsink's sink pad: the streaming thread that drives the decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    // Data probe on a sound pad that decodebin left coded (LinkSound): the streaming thread
+    // that hands the sound over (a queue of decodebin's), at its first data; tries and links
+    // the decoder of the chain already in the pipeline, once.
+    struct CodedSound {
+        Impl* impl;
+        std::vector<GstElement*> elements; // the chain, decoder first; a reference each
+    };
+    static GstPadProbeReturn OnCodedSoundData(GstPad* pad, GstPadProbeInfo*, gpointer data);
     // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };

@@ -113,15 +113,6 @@ void Engine::Impl::LinkSound(GstPad* pad) {
     if (chain.Empty()) {
         chain = SoundChain(decoder, MakeVolume(), teardownMark);
     }
-    if (decoder != nullptr && !chain.Empty() && !chain.FirstTakesStreamOf(pad)) {
-        // Codec data the decoder cannot read: the file plays without its sound, and says why,
-        // as when decodebin finds no decoder that takes the stream.
-        GstCaps* refused = PadCaps(pad);
-        OnUnknownType(nullptr, pad, refused, this);
-        gst_caps_unref(refused);
-        AddIgnoringChain(pipeline, pad);
-        return;
-    }
     // The decoded sound, as decodebin would hand it over.
     GstPad* decoded = decoder != nullptr && !chain.Empty()
                           ? gst_element_get_static_pad(chain.First(), "src")
@@ -129,9 +120,45 @@ void Engine::Impl::LinkSound(GstPad* pad) {
     WatchOutput(decoded, &soundOutput);
     CountSoundPassing(decoded);
     gst_object_unref(decoded);
-    if (chain.Join(pipeline, pad)) {
+    if (decoder != nullptr && !chain.Empty()) {
+        // The chain joins the pipeline now, so that its preroll waits for the sound; the
+        // decoder is tried and fed on the sound's own thread, as its first data comes, while
+        // the picture goes on.
+        auto* coded = new CodedSound{this, chain.JoinUnfed(pipeline)};
+        gst_pad_add_probe(pad,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER |
+                                          GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                          &Impl::OnCodedSoundData, coded, [](gpointer data) {
+                              auto* coded = static_cast<CodedSound*>(data);
+                              for (GstElement* element : coded->elements) {
+                                  gst_object_unref(element);
+                              }
+                              delete coded;
+                          });
+    } else if (chain.Join(pipeline, pad)) {
         ++soundStreams;
     }
+}
+
+GstPadProbeReturn Engine::Impl::OnCodedSoundData(GstPad* pad, GstPadProbeInfo*, gpointer data) {
+    auto* coded = static_cast<CodedSound*>(data);
+    Impl* impl = coded->impl;
+    if (FeedWhenItTakes(pad, coded->elements.front())) {
+        // Counted before the output can preroll, so before the file is prepared.
+        std::lock_guard lock(impl->elementsMutex);
+        ++impl->soundStreams;
+        return GST_PAD_PROBE_REMOVE;
+    }
+    // Codec data the decoder cannot read: the file plays without its sound, and says why, as
+    // when decodebin finds no decoder that takes the stream. The output leaves the pipeline,
+    // whose preroll then waits for it no longer.
+    GstCaps* refused = PadCaps(pad);
+    OnUnknownType(nullptr, pad, refused, impl);
+    gst_caps_unref(refused);
+    Withdraw(impl->pipeline, coded->elements);
+    AddIgnoringChain(impl->pipeline, pad);
+    return GST_PAD_PROBE_REMOVE;
 }
 
 void Engine::Impl::WatchStreams(GstElement* decodebin) {

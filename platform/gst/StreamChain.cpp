@@ -120,15 +120,11 @@ void StreamChain::Release() {
     elements_.clear();
 }
 
-bool StreamChain::FirstTakesStreamOf(GstPad* pad) {
-    if (elements_.empty() ||
-        gst_element_set_state(elements_.front(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        return false;
-    }
+bool FeedWhenItTakes(GstPad* pad, GstElement* element) {
     struct Handing {
         GstPad* into;
         bool taken;
-    } handing{PadOf(elements_.front(), "sink"), true};
+    } handing{PadOf(element, "sink"), true};
     gst_pad_sticky_events_foreach(
         pad,
         [](GstPad*, GstEvent** event, gpointer data) -> gboolean {
@@ -137,8 +133,27 @@ bool StreamChain::FirstTakesStreamOf(GstPad* pad) {
             return handing->taken;
         },
         &handing);
+    if (handing.taken) {
+        gst_pad_link(pad, handing.into);
+    }
     gst_object_unref(handing.into);
     return handing.taken;
+}
+
+void Withdraw(GstElement* pipeline, const std::vector<GstElement*>& elements) {
+    for (GstElement* element : elements) {
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_bin_remove(GST_BIN(pipeline), element);
+    }
+}
+
+std::vector<GstElement*> StreamChain::JoinUnfed(GstElement* pipeline) {
+    std::vector<GstElement*> joined;
+    for (GstElement* element : elements_) {
+        joined.push_back(GST_ELEMENT(gst_object_ref(element)));
+    }
+    Join(pipeline, nullptr);
+    return joined;
 }
 
 bool StreamChain::Join(GstElement* pipeline, GstPad* pad) {
@@ -162,9 +177,11 @@ bool StreamChain::Join(GstElement* pipeline, GstPad* pad) {
     for (auto element = elements_.rbegin(); element != elements_.rend(); ++element) {
         gst_element_sync_state_with_parent(*element);
     }
-    GstPad* sinkPad = PadOf(elements_.front(), "sink");
-    gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
+    if (pad != nullptr) {
+        GstPad* sinkPad = PadOf(elements_.front(), "sink");
+        gst_pad_link(pad, sinkPad);
+        gst_object_unref(sinkPad);
+    }
     for (GstElement* element : elements_) {
         gst_object_unref(element); // the pipeline holds it now
     }

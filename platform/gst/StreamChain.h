@@ -26,10 +26,9 @@ public:
     bool Empty() const { return elements_.empty(); }
     // The element the stream enters first; nullptr for an empty chain.
     GstElement* First() const { return elements_.empty() ? nullptr : elements_.front(); }
-    // Brings the first element to its paused state and hands it the sticky events of `pad`
-    // (the stream's start and caps), as decodebin tries a decoder before it keeps it: false
-    // when it refuses them (a decoder that cannot read the stream).
-    bool FirstTakesStreamOf(GstPad* pad);
+    // Adds the chain to `pipeline` as Join does, but leaves its first element unfed; the
+    // chain is empty afterwards. Its elements, a reference each (none for an empty chain).
+    std::vector<GstElement*> JoinUnfed(GstElement* pipeline);
     // Adds the chain to `pipeline`, links each element to the next, brings them sinks first to
     // the pipeline's state, and links `pad` to the first; the chain is empty afterwards. False
     // for an empty chain.
@@ -47,6 +46,14 @@ private:
 // test seam of SoundCount.h, the counting sink takes the output's place. Empty when an element
 // cannot be made (nullptr `volume` among them). On any thread.
 StreamChain SoundChain(GstElementFactory* decoder, GstElement* volume, std::uint64_t teardownMark);
+
+// Hands `element` (paused) the sticky events of `pad` (the stream's start and caps), as
+// decodebin tries a decoder before it keeps it: false when it refuses them (a decoder that
+// cannot read the stream). Then, when it takes them, links `pad` to it.
+bool FeedWhenItTakes(GstPad* pad, GstElement* element);
+
+// Takes `elements` (a chain JoinUnfed added) out of `pipeline` again, stopped.
+void Withdraw(GstElement* pipeline, const std::vector<GstElement*>& elements);
 
 // Counts the decoded sound buffers `pad` passes on in the test seam's count (SoundCount.h),
 // whichever chain takes them. On the streaming thread that links the sound.
