@@ -3,6 +3,7 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "browser/Volumes.h"
 #include "platform/Allocator.h"
 #include "platform/FileNames.h"
 #include "platform/Look.h"
@@ -23,8 +24,8 @@
 int main(int argc, char** argv) {
     reelvane::TuneAllocator(); // before any thread
     // Before the application exists: it may connect to the session bus as it starts. Before
-    // the threads below too, since a silent bus is kept from the run through the environment.
-    if (reelvane::KeepOffSilentSessionBus(reelvane::kSessionBusWait) ==
+    // the threads below too, since a bus is kept from the run through the environment.
+    if (reelvane::KeepOffUnusableSessionBus(reelvane::kSessionBusWait) ==
         reelvane::SessionBusState::Silent) {
         std::fprintf(stderr, "reelvane: the desktop's session bus does not answer; this run goes "
                              "on without it (no accessibility bridge, no input method over it)\n");
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         reelvane::ReadFolderAhead(reelvane::CurrentDirectoryPath(),
                                   QLatin1String(reelvane::TFileListBox::kDefaultMask));
     }
+    reelvane::ReadVolumesAhead(); // for the drive and the directory lists
     // Fonts and the media engine are made ready on threads while the window is built.
     reelvane::TStartAhead ahead;
     QApplication app(argc, argv);

@@ -36,7 +36,7 @@ QString NearestExisting(const QString& directory) {
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), volumes_(ReadVolumes()), largeFolderBytes_(kLargeFolderBytes) {
+    : QListWidget(parent), volumes_(StartupVolumes()), largeFolderBytes_(kLargeFolderBytes) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);

@@ -7,7 +7,7 @@
 
 namespace reelvane {
 
-TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), volumes_(ReadVolumes()) {
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), volumes_(StartupVolumes()) {
     Fill();
     setCurrentIndex(VolumeOf(CurrentDirectoryPath(), volumes_));
     connect(this, &QComboBox::activated, this, &TDriveComboBox::Choose);

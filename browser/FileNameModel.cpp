@@ -24,6 +24,13 @@ void TFileNameModel::SetNames(TNameList names) {
     endResetModel();
 }
 
+QModelIndex TFileNameModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= names_.Count() || column != 0 || parent.isValid()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
 int TFileNameModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(names_.Count());
 }

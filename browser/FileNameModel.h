@@ -17,6 +17,9 @@ public:
     void SetNames(TNameList names);
     const TNameList& Names() const { return names_; }
 
+    // As the list model's own, without its calls through rowCount and columnCount: the view
+    // asks for an index of every row each time it lays the rows out.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Typing in the view searches the names from the highlight on: done here on the names'

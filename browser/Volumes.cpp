@@ -9,6 +9,10 @@
 #include <QSet>
 #include <QStringList>
 
+#include <future>
+#include <mutex>
+#include <system_error>
+
 namespace reelvane {
 namespace {
 
@@ -205,6 +209,50 @@ std::vector<TVolume> ReadVolumes() {
         return ParseMountInfo(QString());
     }
     return ParseMountInfo(PathFromBytes(file.readAll()), SystemLabelOf);
+}
+
+namespace {
+
+struct VolumesAhead {
+    std::mutex mutex;
+    std::shared_future<std::vector<TVolume>> volumes;
+};
+
+VolumesAhead& TheVolumesAhead() {
+    static VolumesAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+void ReadVolumesAhead() {
+    VolumesAhead& ahead = TheVolumesAhead();
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.volumes.valid()) {
+        return;
+    }
+    try {
+        ahead.volumes = std::async(std::launch::async, ReadVolumes).share();
+    } catch (const std::system_error&) {
+        // No thread to spare: the lists read the volumes themselves, as without a read-ahead.
+    }
+}
+
+std::vector<TVolume> StartupVolumes() {
+    std::shared_future<std::vector<TVolume>> volumes;
+    {
+        VolumesAhead& ahead = TheVolumesAhead();
+        std::lock_guard lock(ahead.mutex);
+        volumes = ahead.volumes;
+    }
+    return volumes.valid() ? volumes.get() : ReadVolumes();
+}
+
+void DropVolumesReadAhead() {
+    std::shared_future<std::vector<TVolume>> dropped;
+    VolumesAhead& ahead = TheVolumesAhead();
+    std::lock_guard lock(ahead.mutex);
+    dropped = std::move(ahead.volumes); // let go of outside the lock
 }
 
 int VolumeOf(const QString& path, const std::vector<TVolume>& volumes) {

@@ -28,6 +28,16 @@ QString SystemLabelOf(const QString& source);
 // The volumes of the running system, from /proc/self/mountinfo.
 std::vector<TVolume> ReadVolumes();
 
+// The volumes read on a thread of their own while the application connects to the display
+// and the window is built (reading the mount table and the labels takes the drive and the
+// directory lists some 0.8 ms): begun by the program entry, taken by the lists made at
+// start-up, and let go of once the window shows, so that every later read is a fresh one.
+void ReadVolumesAhead();
+// The read-ahead's volumes, waiting for them if they are still being read; without a
+// read-ahead, ReadVolumes.
+std::vector<TVolume> StartupVolumes();
+void DropVolumesReadAhead();
+
 // Index of the volume `path` lies on (the longest mount point that is `path` or one of its
 // parents), or -1. The path is compared as written after cleaning; links are not followed.
 int VolumeOf(const QString& path, const std::vector<TVolume>& volumes);

@@ -250,9 +250,12 @@ StreamHeaders ReadAviHeaders(QIODevice& file) {
         const QByteArray type = list.header.left(4);
         if (type == "vids" && list.format.size() >= 40) {
             headers.pictures.push_back(PictureOf(int(number), list.header, list.format));
-        } else if (type == "auds" && list.format.size() >= 16) {
-            headers.sounds.push_back(SoundOf(int(number), list.format));
-            TimeAdpcmByBlocks(list, headers.sounds.back(), headers.patches);
+        } else if (type == "auds") {
+            headers.declaresSound = true;
+            if (list.format.size() >= 16) {
+                headers.sounds.push_back(SoundOf(int(number), list.format));
+                TimeAdpcmByBlocks(list, headers.sounds.back(), headers.patches);
+            }
         }
     }
     const bool palettes = std::any_of(headers.pictures.begin(), headers.pictures.end(),

@@ -194,6 +194,11 @@ StreamHeaders ReadQuickTimeHeaders(QIODevice& file) {
         track.picture = movie.mid(hdlr.dataAt + 8, 4) == "vide";
         tracks[track.id] = track;
         const Box stsd = Path(movie, trak, {"mdia", "minf", "stbl", "stsd"});
+        if (movie.mid(hdlr.dataAt + 8, 4) == "soun") {
+            headers.declaresSound = true;
+            headers.declaresAac =
+                headers.declaresAac || (stsd.Found() && movie.mid(stsd.dataAt + 12, 4) == "mp4a");
+        }
         if (track.picture && stsd.Found() && Be32(movie, stsd.dataAt + 4) > 0) {
             const qint64 entryAt = stsd.dataAt + 8;
             const qint64 entrySize = Be32(movie, entryAt);

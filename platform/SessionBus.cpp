@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -152,10 +153,37 @@ SessionBusState AskSessionBus(const std::string& address, std::chrono::milliseco
     return Ask(*place, Clock::now() + wait);
 }
 
-SessionBusState KeepOffSilentSessionBus(std::chrono::milliseconds wait) {
+bool DbusLaunchIn(const std::vector<std::string>& dirs) {
+    for (const std::string& dir : dirs) {
+        if (access((dir + "/dbus-launch").c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SessionBusState KeepOffUnusableSessionBus(std::chrono::milliseconds wait) {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const SessionBusState state = AskSessionBus(address != nullptr ? address : "", wait);
-    if (state == SessionBusState::Silent) {
+    bool unusable = state == SessionBusState::Silent;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (state == SessionBusState::Absent && address == nullptr &&
+        (runtime == nullptr || *runtime == '\0')) {
+        // Where the bus library looks for dbus-launch: its own folder, then the PATH (an
+        // empty entry is the current folder; without a PATH, the system's default). With a
+        // $XDG_RUNTIME_DIR a bus may still come up there later, for the programs this one
+        // starts; that is left alone.
+        std::vector<std::string> dirs = {"/usr/bin"};
+        const char* path = std::getenv("PATH");
+        const std::string search = path != nullptr ? path : "/bin:/usr/bin";
+        for (std::size_t at = 0; at <= search.size();) {
+            const std::size_t colon = std::min(search.find(':', at), search.size());
+            dirs.push_back(colon == at ? "." : search.substr(at, colon - at));
+            at = colon + 1;
+        }
+        unusable = !DbusLaunchIn(dirs);
+    }
+    if (unusable) {
         // A socket nobody can listen on: every connection to the bus fails at once.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
     }

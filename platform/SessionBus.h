@@ -4,8 +4,14 @@
 // menu, the accessibility bridge, an input method), so a bus that is stopped or hung would
 // keep the window from ever showing. A bus that does not answer within a short wait is kept
 // from this run instead: the program goes on without it.
+// Where there is no bus at all and no place one could appear at, the bus library's last
+// resort is to start one for the X display with dbus-launch, in a forked process; when no
+// dbus-launch is installed that attempt can only fail, and it costs the window's first paint
+// some 4 ms (forking the whole program). Such a run is kept from the bus as well, so the
+// connection fails at once, as it would have failed anyway.
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace reelvane {
 
@@ -21,10 +27,15 @@ enum class SessionBusState {
 // `wait` for its answer.
 SessionBusState AskSessionBus(const std::string& address, std::chrono::milliseconds wait);
 
-// Asks the session bus of this process's environment; when it is silent, points the
-// environment at no bus at all, so that every later connection fails at once. Returns what
-// the bus did. Call before the application object exists.
-SessionBusState KeepOffSilentSessionBus(std::chrono::milliseconds wait);
+// Whether an executable `dbus-launch` is in one of `dirs`.
+bool DbusLaunchIn(const std::vector<std::string>& dirs);
+
+// Asks the session bus of this process's environment; when it is silent, or there is none
+// and none can be started (no address, no $XDG_RUNTIME_DIR, no dbus-launch in /usr/bin or on
+// the PATH), points the environment at no bus at all, so that every later connection fails at
+// once. Returns what the bus did. Call before the application object exists and before any
+// thread.
+SessionBusState KeepOffUnusableSessionBus(std::chrono::milliseconds wait);
 
 // How long start-up waits for the bus: a bus that is up answers in a few milliseconds.
 inline constexpr std::chrono::milliseconds kSessionBusWait{1000};

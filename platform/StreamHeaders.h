@@ -66,6 +66,12 @@ struct StreamHeaders {
     // mended in it (a chunk claiming to run past its list), in words for the log.
     bool declaresPicture = false;
     QStringList mended;
+    // Whether the headers announce a sound stream (an AVI "auds" stream, a QuickTime sound
+    // track), which the engine's audio output is made ready for while the file prerolls.
+    bool declaresSound = false;
+    // A QuickTime sound track of AAC (sample entry 'mp4a', as phones and cameras record it),
+    // whose decoder the engine makes ahead too.
+    bool declaresAac = false;
     // A fragmented QuickTime file: where its last fragment of a picture track ends, in
     // nanoseconds; -1 for other files.
     std::int64_t fragmentsEndNs = -1;

@@ -5,6 +5,7 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "browser/Volumes.h"
 #include "controls/Slider.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
@@ -65,7 +66,9 @@ TFormLauncher::TFormLauncher(const TLauncherPlaces& places, QWidget* parent)
 
 TFormLauncher::~TFormLauncher() {
     qApp->removeEventFilter(this);
-    DropFolderReadAhead(); // a window that was never shown leaves its read-ahead unused
+    // A window that was never shown leaves its read-ahead unused.
+    DropFolderReadAhead();
+    DropVolumesReadAhead();
 }
 
 void TFormLauncher::Start() {
@@ -74,8 +77,10 @@ void TFormLauncher::Start() {
         move(available.center() - QPoint(width() / 2, height() / 2));
     }
     showMaximized();
-    // The file list filled at its first show; later fills read the folder as it is then.
+    // The file list filled at its first show; later fills read the folder (and the drive list
+    // the volumes) as they are then.
     DropFolderReadAhead();
+    DropVolumesReadAhead();
 }
 
 void TFormLauncher::FormCreate() {

@@ -17,6 +17,13 @@
 // and the exact seek (call to picture painted, seeks in turn over all pipelines in one
 // process) for 1, 2, 4, 6, 8 threads and the decoder's own choice, beside the device with the
 // threads the engine gives the file.
+// The CPU figures: every play process plays the clip kPlays times (a player opened afresh for
+// each, the open and the teardown left out of the time), so a round's figure rests on some
+// 300 frames. The rounds run the processes in turn, in the opposite order every other round,
+// the panel between the floor and its backward play; a row's figure is the median of the
+// rounds'. The CPU targets are judged on the ratios worked out round by round (a play and its
+// baseline run one after the other), printed with their median and spread below the rows.
+// Peak memory is taken when a process's first play ends, so it is one play's.
 // Targets: peak memory playing at most 250 MB; CPU per frame backwards at most 1.2 x forwards
 // (1.05 x in the panel); in the panel, CPU per frame at most 0.9 x the natural size's and at
 // most 1.2 x the decode floor; the device's exact seek no slower than a bare pipeline's with
@@ -26,10 +33,12 @@
 //   build/bench/playcost/playcost_bench [rounds]
 #include "bench/BareView.h"
 #include "bench/BenchTools.h"
+#include "bench/playcost/PlayCostSeeks.h"
 #include "platform/Allocator.h"
 #include "platform/MediaPlayer.h"
 #include "platform/gst/DecoderThreads.h"
 #include "platform/gst/FileDecoding.h"
+#include "platform/gst/Teardown.h"
 #ifdef REELVANE_MPV_PEER
 #include "bench/MpvPeer.h"
 #endif
@@ -39,13 +48,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -77,60 +86,31 @@ int ThreadsOf(const std::string& mode) {
 // The size the window fits a 1920 x 1080 picture to in its picture panel.
 constexpr QSize kPanelSize(349, 196);
 
-constexpr int kThreadChoices[] = {1, 2, 4, 6, 8, -1};
-constexpr int kSeekFrames[] = {11, 23, 35, 47, 59, 71, 83, 95, 5, 17, 29, 41, 53, 65, 77, 89};
+// The plays of one CPU figure in a process.
+constexpr int kPlays = 3;
 
-// Exact seeks on bare pipelines of every thread choice and on the device, in turn; prints one
-// median per line in the order of kThreadChoices, then the device's.
-int Seeks(QWidget& display, const QString& path) {
-    constexpr std::size_t kSides = std::size(kThreadChoices) + 1;
-    std::vector<std::unique_ptr<PlainView>> views;
-    std::vector<std::unique_ptr<gst::BarePipeline>> bares;
-    for (int threads : kThreadChoices) {
-        views.push_back(std::make_unique<PlainView>(&display));
-        views.back()->setGeometry(3, 3, 1920, 1080);
-        views.back()->show();
-        bares.push_back(std::make_unique<gst::BarePipeline>(path, views.back()->Poster(), threads));
-        if (!bares.back()->Start() || !WaitForPainted(*views.back(), -1)) {
-            Fail("a bare pipeline shows no picture");
+// What the plays of a process add up to.
+struct Plays {
+    double peakMb = 0; // at the end of the first
+    double cpuMs = 0;
+    double frames = 0;
+    int count = 0;
+    void Add(double cpu, double shown) {
+        if (count++ == 0) {
+            peakMb = PeakMegabytes();
         }
+        cpuMs += cpu;
+        frames += shown;
     }
-    TMediaPlayer player;
-    PictureClock clock(player);
-    OpenInto(player, clock, display, path);
-    std::vector<std::vector<double>> ms(kSides);
-    auto seek = [&](std::size_t side, int frame) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        if (side == kSides - 1) {
-            clock.Start(frame * 40);
-            player.Seek(frame * 40);
-            return clock.Wait();
-        }
-        const std::int64_t ns = std::int64_t(frame) * 40'000'000;
-        if (!bares[side]->Seek(ns) || !WaitForPainted(*views[side], ns)) {
-            Fail("a bare seek shows no picture");
-        }
-        return MsSince(elapsed);
-    };
-    for (int round = -1; round < 4; ++round) { // a round to warm up
-        for (std::size_t i = 0; i < std::size(kSeekFrames); ++i) {
-            for (std::size_t turn = 0; turn < kSides; ++turn) {
-                const std::size_t side = (turn + i + std::size_t(round + 1)) % kSides;
-                const double taken = seek(side, kSeekFrames[i]);
-                if (round >= 0) {
-                    ms[side].push_back(taken);
-                }
-            }
-        }
+    // Prints "peak-MB cpu-ms-per-frame frames-per-play".
+    int Print() const {
+        std::printf("%.1f %.2f %.1f\n", peakMb, frames > 0 ? cpuMs / frames : 0.0,
+                    count > 0 ? frames / count : 0.0);
+        return 0;
     }
-    for (const std::vector<double>& side : ms) {
-        std::printf("%.2f\n", Median(side));
-    }
-    return 0;
-}
+};
 
-// One play in this process; prints "peak-MB cpu-ms-per-frame frames".
+// One play in this process (kPlays of a CPU figure); prints "peak-MB cpu-ms-per-frame frames".
 int Child(const std::string& mode) {
     // The program's own plays run with its allocator as main() tunes it; the baselines (the
     // bare pipeline, the decode floor, mpv) as the C library comes.
@@ -170,49 +150,64 @@ int Child(const std::string& mode) {
     } else if (mode.rfind("mpv", 0) == 0) {
 #ifdef REELVANE_MPV_PEER
         const bool inPanel = mode.find("panel") != std::string::npos;
-        MpvPeer peer(inPanel ? kPanelSize : QSize(1920, 1080), display,
-                     mode.find("backward") != std::string::npos);
-        if (!peer.Open(path)) {
-            Fail("mpv shows no picture");
+        Plays plays;
+        for (int play = 0; play < kPlays; ++play) {
+            MpvPeer peer(inPanel ? kPanelSize : QSize(1920, 1080), display,
+                         mode.find("backward") != std::string::npos);
+            if (!peer.Open(path)) {
+                Fail("mpv shows no picture");
+            }
+            const int opened = peer.FramesPainted();
+            const double start = CpuMs();
+            peer.Play();
+            if (!Await([&] { return peer.Ended(); }, 60000, kSeldomMs)) {
+                Fail("mpv's play never ended");
+            }
+            plays.Add(CpuMs() - start, peer.FramesPainted() - opened);
         }
-        const int opened = peer.FramesPainted();
-        const double start = CpuMs();
-        peer.Play();
-        if (!Await([&] { return peer.Ended(); }, 60000, kSeldomMs)) {
-            Fail("mpv's play never ended");
-        }
-        cpuMs = CpuMs() - start;
-        const int frames = peer.FramesPainted() - opened;
-        std::printf("%.1f %.2f %d\n", PeakMegabytes(), frames > 0 ? cpuMs / frames : 0.0, frames);
-        return 0;
+        return plays.Print();
 #else
         Fail("built without libmpv");
 #endif
     } else if (mode == "floor") {
-        std::printf("0 %.2f 100\n", gst::SingleThreadDecodeCpuMsPerFrame(path));
-        return 0;
+        Plays plays;
+        for (int play = 0; play < kPlays; ++play) {
+            plays.Add(100 * gst::SingleThreadDecodeCpuMsPerFrame(path), 100);
+        }
+        plays.peakMb = 0;
+        return plays.Print();
     } else if (mode == "forward" || mode == "backward" || mode == "panel" ||
                mode == "panel-backward") {
-        TMediaPlayer player;
-        PictureClock clock(player);
-        OpenInto(player, clock, display, path);
-        if (mode.rfind("panel", 0) == 0) {
-            player.SetDisplayRect(QRect(3, 3, kPanelSize.width(), kPanelSize.height()));
+        Plays plays;
+        for (int play = 0; play < kPlays; ++play) {
+            TMediaPlayer player;
+            PictureClock clock(player);
+            OpenInto(player, clock, display, path);
+            if (mode.rfind("panel", 0) == 0) {
+                player.SetDisplayRect(QRect(3, 3, kPanelSize.width(), kPanelSize.height()));
+            }
+            bool ended = false;
+            shown.clear();
+            QObject::connect(&player, &TMediaPlayer::OnNotify, [&] { ended = true; });
+            QObject::connect(&player, &TMediaPlayer::FramePresented,
+                             [&](std::int32_t position) { shown.insert(position); });
+            const double start = CpuMs();
+            if (mode == "backward" || mode == "panel-backward") {
+                player.SetStartPos(player.Length());
+                player.SetEndPos(0);
+            }
+            player.Play();
+            if (!Await([&] { return ended; }, 20000, kSeldomMs)) {
+                Fail("the play never ended");
+            }
+            plays.Add(CpuMs() - start, double(shown.size()));
+            player.Close();
+            // The pipeline's teardown, on a thread of its own, stays out of the next play.
+            if (!gst::WaitForTeardowns(std::chrono::seconds(10))) {
+                Fail("a teardown never ended");
+            }
         }
-        bool ended = false;
-        QObject::connect(&player, &TMediaPlayer::OnNotify, [&] { ended = true; });
-        QObject::connect(&player, &TMediaPlayer::FramePresented,
-                         [&](std::int32_t position) { shown.insert(position); });
-        const double start = CpuMs();
-        if (mode == "backward" || mode == "panel-backward") {
-            player.SetStartPos(player.Length());
-            player.SetEndPos(0);
-        }
-        player.Play();
-        if (!Await([&] { return ended; }, 20000, kSeldomMs)) {
-            Fail("the play never ended");
-        }
-        cpuMs = CpuMs() - start;
+        return plays.Print();
     }
     const std::size_t frames = shown.size();
     std::printf("%.1f %.2f %zu\n", PeakMegabytes(), frames > 0 ? cpuMs / double(frames) : 0.0,
@@ -231,8 +226,10 @@ int main(int argc, char** argv) {
         return Child(argv[2]);
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<std::string> modes = {"forward",        "backward", "panel",
-                                      "panel-backward", "floor",    "idle"};
+    // The panel between the floor and its own backward play, the natural size beside the
+    // floor.
+    std::vector<std::string> modes = {"backward", "forward",        "floor",
+                                      "panel",    "panel-backward", "idle"};
 #ifdef REELVANE_MPV_PEER
     for (const char* peer : {"mpv-natural", "mpv-panel", "mpv-panel-backward"}) {
         modes.push_back(peer);
@@ -254,8 +251,11 @@ int main(int argc, char** argv) {
         return child.readAllStandardOutput();
     };
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < modes.size(); ++i) {
-            const std::string& mode = modes[(i + std::size_t(round)) % modes.size()];
+        for (std::size_t turn = 0; turn < modes.size(); ++turn) {
+            // Every other round runs the other way round, so no figure always follows the same
+            // one, and the processes of a ratio stay side by side.
+            const std::size_t i = round % 2 == 0 ? turn : modes.size() - 1 - turn;
+            const std::string& mode = modes[i];
             double peak = 0, cpu = 0, frames = 0;
             if (std::sscanf(run(mode).constData(), "%lf %lf %lf", &peak, &cpu, &frames) != 3) {
                 Fail("a play process printed no figures");
@@ -270,8 +270,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("playcost_bench: h264-1080p.mov (1920x1080, 100 frames), %d rounds, a process per "
-                "play, medians\n",
-                rounds);
+                "figure (%d plays of a CPU figure), medians\n",
+                rounds, kPlays);
     auto median = [&](const std::string& mode, auto member) {
         return Median(figures[mode].*member);
     };
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     PrintRow("peak memory, the window, no file open", median("idle", &Figures::peakMb),
              "bare pipeline playing", median("bare", &Figures::peakMb), Bound::None, 0, "MB");
     PrintRow("CPU per frame, device backward", median("backward", &Figures::cpuPerFrame),
-             "device forward", median("forward", &Figures::cpuPerFrame), Bound::Ratio, 1.2);
+             "device forward", median("forward", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("CPU per frame, device forward", median("forward", &Figures::cpuPerFrame),
              "bare pipeline forward", median("bare", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("peak memory, device in the panel, forward", median("panel", &Figures::peakMb),
@@ -291,13 +291,12 @@ int main(int argc, char** argv) {
              median("panel-backward", &Figures::peakMb), "bare pipeline playing",
              median("bare", &Figures::peakMb), Bound::Absolute, 250, "MB");
     PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
-             "device at natural size", median("forward", &Figures::cpuPerFrame), Bound::Ratio, 0.9);
+             "device at natural size", median("forward", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
-             "single-thread decode floor", median("floor", &Figures::cpuPerFrame), Bound::Ratio,
-             1.2);
+             "single-thread decode floor", median("floor", &Figures::cpuPerFrame), Bound::None, 0);
     PrintRow("CPU per frame, in the panel, backward",
              median("panel-backward", &Figures::cpuPerFrame), "in the panel, forward",
-             median("panel", &Figures::cpuPerFrame), Bound::Ratio, 1.05);
+             median("panel", &Figures::cpuPerFrame), Bound::None, 0);
 #ifdef REELVANE_MPV_PEER
     PrintRow("CPU per frame, device in the panel", median("panel", &Figures::cpuPerFrame),
              "mpv in the panel", median("mpv-panel", &Figures::cpuPerFrame), Bound::None, 0);
@@ -317,6 +316,39 @@ int main(int argc, char** argv) {
 #else
     std::printf("(libmpv not installed: no peer figures)\n");
 #endif
+    // The ratios the targets bound, round by round: a play and its baseline ran one after
+    // the other, so a moment's load on the machine weighs on both. The targets are judged on
+    // these: a ratio of two medians taken from different rounds pairs figures measured under
+    // different loads (the floor, decoding flat out for a second, moves most with the load).
+    std::printf("\ntargets on the ratios round by round (median, lowest - highest of %d "
+                "rounds):\n",
+                rounds);
+    auto perRound = [&](const char* what, const std::string& play, const std::string& baseline,
+                        double target) {
+        const std::vector<double>& a = figures[play].cpuPerFrame;
+        const std::vector<double>& b = figures[baseline].cpuPerFrame;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            ratios.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("  %-58s %5.2f x  (%.2f - %.2f)  target <= %.2f x %s\n", what, Median(ratios),
+                    ratios.front(), ratios.back(), target,
+                    Median(ratios) <= target ? "met" : "NOT MET");
+    };
+    perRound("CPU per frame, in the panel / decode floor", "panel", "floor", 1.2);
+    perRound("CPU per frame, in the panel / natural size", "panel", "forward", 0.9);
+    perRound("CPU per frame, in the panel, backward / forward", "panel-backward", "panel", 1.05);
+    perRound("CPU per frame, backward / forward (natural size)", "backward", "forward", 1.2);
+    auto cpuSpread = [&](const char* what, const std::string& mode) {
+        std::vector<double> values = figures[mode].cpuPerFrame;
+        std::sort(values.begin(), values.end());
+        std::printf("  %-58s %5.2f ms (%.2f - %.2f)\n", what, Median(values), values.front(),
+                    values.back());
+    };
+    cpuSpread("CPU per frame, in the panel", "panel");
+    cpuSpread("CPU per frame, single-thread decode floor", "floor");
+    std::printf("\n");
     PrintRow("frames shown of 100, in the panel, backward",
              median("panel-backward", &Figures::frames), "in the panel, forward",
              median("panel", &Figures::frames), Bound::None, 0, "");

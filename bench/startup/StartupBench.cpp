@@ -4,9 +4,9 @@
 // timed by this one from starting it to the child's word that it has painted; the kinds of
 // start take turns, the first of each round alternating.
 //   - launcher: what main() does without arguments (the allocator tuned, the session bus
-//     asked, the current folder read ahead, the fonts and the engine made ready on threads, the
-//     application, the classic look, TFormLauncher in the current folder, Start()), finished once
-//     the file list's view has been painted holding every video of the folder;
+//     asked, the current folder and the volumes read ahead, the fonts and the engine made ready on
+//     threads, the application, the classic look, TFormLauncher in the current folder, Start()),
+//     finished once the file list's view has been painted holding every video of the folder;
 //   - minimal window: QApplication and a QWidget, finished once it has been painted; once bare
 //     and once holding a line of text in a QLabel, which loads the font database as every
 //     window with text must.
@@ -20,6 +20,7 @@
 #include "browser/FileListBox.h"
 #include "browser/FolderReader.h"
 #include "browser/FolderScan.h"
+#include "browser/Volumes.h"
 #include "platform/Allocator.h"
 #include "platform/Look.h"
 #include "platform/SessionBus.h"
@@ -82,8 +83,9 @@ private:
 
 int Launcher(int argc, char** argv, const QString& places, int videos) {
     TuneAllocator();
-    KeepOffSilentSessionBus(kSessionBusWait);
+    KeepOffUnusableSessionBus(kSessionBusWait);
     ReadFolderAhead(CurrentDirectoryPath(), QLatin1String(TFileListBox::kDefaultMask));
+    ReadVolumesAhead();
     TStartAhead ahead;
     QApplication app(argc, argv);
     ahead.ApplicationMade();

@@ -12,34 +12,40 @@
 //              open). The other calls come once Prepared has arrived.
 //   worker     `worker`, started by the Engine's constructor: builds the pipeline, prerolls
 //              it and reads what the file holds (Work, Prepare), then carries out the
-//              requests and the bus's end and error messages (Run). After a step shown from
+//              requests and the bus's end and error messages (Run). While the pipeline
+//              prerolls it makes the sound's chain ahead (MakeSoundChainAhead), when the
+//              file's headers announce a sound, outside the pipeline. After a step shown from
 //              kept frames it may start a prefetch (PrefetchBefore): a seek of its own, whose
 //              pictures the streaming threads keep in the cache and never show.
 //   streaming  GStreamer's own threads. The streaming tasks of typefind, the demuxers and
 //              decodebin's queues run the pad probes (the file's reads and the mend of an AVI
-//              header on filesrc's pad, the data reaching each output on the outputs' pads),
+//              header on filesrc's pad, the data reaching each output on the outputs' pads, the
+//              first data of a sound decodebin leaves coded, which links its decoder),
 //              the appsink callbacks, decodebin's signals (pad-added, no-more-pads,
-//              unknown-type, deep-element-added, autoplug-factories, autoplug-select,
-//              autoplug-sort) and the demuxers' pad-added, and the elements of our own in the
-//              pipeline: the stream namer (StreamNames.h) and the libavcodec decoders
-//              (LibavDecoders.h), each on the thread of its stream; they, and the probes and
-//              handlers of the file's decoding set-up (FileDecoding.h), read only `headers` of
-//              the engine; the probe on a picture decoder's sink pad that opens it again with
-//              its playing thread count (DecoderThreads.h) touches only that count and the
-//              decoder; autoplug-factories touches only the process's remembered choices of
-//              elements, under their own lock (FactoryChoices.h). The GUI thread reads what
-//              the probes count (Progress) for the stall watch, which also samples the work of
-//              every thread but its own (platform/ThreadWork.h). GStreamer's pool threads,
-//              which finish asynchronous state changes, only post bus messages. The bus's sync
-//              handler runs on whichever thread posts the message: a streaming or pool thread,
-//              the worker inside its own state changes and seeks, or the teardown thread
-//              inside the change to NULL.
+//              unknown-type, deep-element-added, autoplug-continue, autoplug-factories,
+//              autoplug-select, autoplug-sort) and the demuxers' pad-added, and the elements
+//              of our own in the pipeline: the stream namer (StreamNames.h) and the libavcodec
+//              decoders (LibavDecoders.h), each on the thread of its stream; they, and the
+//              probes and handlers of the file's decoding set-up (FileDecoding.h), read only
+//              `headers` of the engine; the probe on a picture decoder's sink pad that opens it
+//              again with its playing thread count (DecoderThreads.h) touches only that count
+//              and the decoder; autoplug-factories and autoplug-continue touch only the
+//              process's remembered choices of elements, under their own lock
+//              (FactoryChoices.h). The GUI thread reads what the probes count (Progress) for
+//              the stall watch, which also samples the work of every thread but its own
+//              (platform/ThreadWork.h). GStreamer's pool threads, which finish asynchronous
+//              state changes, only post bus messages. The bus's sync handler runs on whichever
+//              thread posts the message: a streaming or pool thread, the worker inside its own
+//              state changes and seeks, or the teardown thread inside the change to NULL.
 //   teardown   The one thread of Teardown.h: TearDown, once the Engine is gone.
 //   set-up     The program's engine set-up thread (platform/StartAhead.h), once its window has
 //              painted: PrepareEngine (GStreamer's initialisation, once per process, the
 //              plugins an open uses, and the audio output's choice, which AudioOutput.cpp
 //              keeps under its own lock). It touches no Engine; a worker that prepares a file
 //              meanwhile waits for the initialisation inside EnsureInitialised.
+//              The program's other start-up threads (the fonts' in StartAhead.h, the read-ahead
+//              of the start folder and of the volumes in browser/FolderReader.h and
+//              browser/Volumes.h) touch nothing of the engine's.
 //
 // The slider's preview reads the same file through a pipeline and threads of its own, which
 // share nothing with these (it reads the file's headers for itself, and shares only the code
@@ -62,6 +68,7 @@
 #include "platform/gst/FileDecoding.h" // PadCaps, IsPicture
 #include "platform/gst/FrameCache.h"
 #include "platform/gst/FrameImage.h"
+#include "platform/gst/StreamChain.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -218,16 +225,28 @@ struct Engine::Impl {
     std::string location;
     std::int64_t holdReadsFrom = -1;
 
-    // The sound's level: set by SetSoundLevel (GUI) at any time, read by the streaming thread
-    // that links the sound (AddSoundChain), which makes `soundVolume` with it. The volume
-    // element's properties are set under this lock on either thread, so the element always
-    // holds the latest level. TearDown releases the element.
+    // The sound's level: set by SetSoundLevel (GUI) at any time, read by MakeVolume (on the
+    // worker or the streaming thread that links the sound), which makes each volume element
+    // with it. The volume elements' properties are set under this lock on any thread, so each
+    // holds the latest level. TearDown releases the elements.
     std::mutex soundMutex;
     double soundLevel = 1.0; // perceptual (cubic) scale
     bool soundMuted = false;
     std::vector<GstElement*> soundVolumes; // one per sound stream, a reference of our own each
-    // Sound streams linked to the output: LinkSound (streaming) under elementsMutex; read by
-    // ReadInfo (worker) under the same lock.
+    // The first sound stream's chain to the output (StreamChain.h), made by the worker while
+    // the pipeline prerolls (MakeSoundChainAhead) so that the streaming thread that links the
+    // sound, inside decodebin's offer of its streams while the picture waits, only adds it and
+    // links a pad. Whoever comes first under soundChainMutex decides: LinkSound (streaming)
+    // takes it, or makes its own when the worker has not made it yet; the worker makes it only
+    // while it is not taken, and drops one left unused once the file has prerolled
+    // (DropSoundChainAhead). Taken with elementsMutex held, never the other way round.
+    std::mutex soundChainMutex;
+    StreamChain soundChainAhead;
+    GstElementFactory* soundChainDecoder = nullptr; // the decoder it starts with, if any
+    bool soundChainTaken = false;
+    // Sound streams linked to the output: LinkSound, or for sound decodebin leaves coded
+    // OnCodedSoundData once its decoder takes the stream (streaming), under elementsMutex,
+    // before the output can preroll; read by ReadInfo (worker) under the same lock.
     int soundStreams = 0;
 
     // Written by the worker while it prepares; read-only from Prepared on, by the engine
@@ -347,6 +366,8 @@ struct Engine::Impl {
     // failure and Abandoned when the engine goes first.
     void Preroll();
     void ReadInfo(MediaInfo& info);
+    void MakeSoundChainAhead();
+    void DropSoundChainAhead();
     void Run();
     void Apply(const std::optional<SeekRequest>& seek, bool run, std::uint64_t id);
     void Seek(const SeekRequest& seek);
@@ -392,6 +413,9 @@ struct Engine::Impl {
     // Links a sound stream to the output through a volume element at the engine's level; on
     // the thread of pad-added (streaming), with elementsMutex held.
     void LinkSound(GstPad* pad);
+    // A volume element at the engine's level, which SetSoundLevel sets from then on; on the
+    // worker or the streaming thread that links the sound.
+    GstElement* MakeVolume();
     // Calls `tell` with the engine unless it is gone. On the worker or a streaming thread,
     // never the GUI thread: the engine's signals reach the GUI thread queued.
     template <typename Tell> void TellOwner(Tell tell) {
@@ -433,6 +457,14 @@ struct Engine::Impl {
     static GstPadProbeReturn OnPictureEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
     // Buffer probe on the appsink's sink pad: the streaming thread that drives the decoder.
     static GstPadProbeReturn OnDecodedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    // Data probe on a sound pad that decodebin left coded (LinkSound): the streaming thread
+    // that hands the sound over (a queue of decodebin's), at its first data; tries and links
+    // the decoder of the chain already in the pipeline, once.
+    struct CodedSound {
+        Impl* impl;
+        std::vector<GstElement*> elements; // the chain, decoder first; a reference each
+    };
+    static GstPadProbeReturn OnCodedSoundData(GstPad* pad, GstPadProbeInfo*, gpointer data);
     // The bus's sync handler: whichever thread posts the message (see the top of this file).
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
 };

@@ -101,6 +101,11 @@ void Engine::Impl::Preroll() {
     if (change == GST_STATE_CHANGE_SUCCESS || change == GST_STATE_CHANGE_NO_PREROLL) {
         return;
     }
+    if (change == GST_STATE_CHANGE_ASYNC && headers.declaresSound) {
+        // While the streaming threads find the streams: the sound is linked at once when they
+        // offer it, on the thread the first picture waits for.
+        MakeSoundChainAhead();
+    }
     std::unique_lock lock(mutex);
     if (change == GST_STATE_CHANGE_FAILURE) {
         // The element that failed has posted its error already, if it has one.
@@ -200,6 +205,7 @@ void Engine::Impl::Prepare(const QString& path) {
     // worker inside its own state changes and seeks, the teardown thread inside its stop.
     gst_bus_set_sync_handler(bus, &Impl::OnBusMessage, this, nullptr);
     Preroll();
+    DropSoundChainAhead(); // a sound the headers announce that nothing decodes
     ReadInfo(info);
     CheckStreams(info);
     TakeCoverPicture(info);

@@ -51,13 +51,10 @@ std::string KindOf(GstCaps* caps) {
     return result;
 }
 
-// decodebin's autoplug-factories, on the streaming thread that met the stream (typefind's, a
-// demuxer's or a queue's). The same list decodebin's own handler makes: the decodable
-// factories of at least marginal rank, by rank, that take the caps.
-GValueArray* OnAutoplugFactories(GstElement*, GstPad*, GstCaps* caps, gpointer) {
-    Choices& choices = TheChoices();
+// The decodable factories of at least marginal rank, by rank, that take `caps`: remembered,
+// with choices.mutex held.
+GList* TakingLocked(Choices& choices, GstCaps* caps) {
     const std::string kind = KindOf(caps);
-    std::lock_guard lock(choices.mutex);
     const guint32 cookie = gst_registry_get_feature_list_cookie(gst_registry_get());
     if (choices.decodable == nullptr || cookie != choices.cookie) {
         Forget(choices);
@@ -76,9 +73,19 @@ GValueArray* OnAutoplugFactories(GstElement*, GstPad*, GstCaps* caps, gpointer) 
                                                         gst_caps_is_fixed(caps));
         found = choices.byKind.emplace(kind, taking).first;
     }
+    return found->second;
+}
+
+// decodebin's autoplug-factories, on the streaming thread that met the stream (typefind's, a
+// demuxer's or a queue's). The same list decodebin's own handler makes: the decodable
+// factories of at least marginal rank, by rank, that take the caps.
+GValueArray* OnAutoplugFactories(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+    Choices& choices = TheChoices();
+    std::lock_guard lock(choices.mutex);
+    GList* taking = TakingLocked(choices, caps);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS // decodebin's signal hands out a GValueArray
-        GValueArray* result = g_value_array_new(g_list_length(found->second));
-    for (GList* item = found->second; item != nullptr; item = item->next) {
+        GValueArray* result = g_value_array_new(g_list_length(taking));
+    for (GList* item = taking; item != nullptr; item = item->next) {
         GValue value = G_VALUE_INIT;
         g_value_init(&value, G_TYPE_OBJECT);
         g_value_set_object(&value, item->data);
@@ -117,7 +124,42 @@ int OnAutoplugSelect(GstElement*, GstPad*, GstCaps* caps, GstElementFactory* fac
     return needless ? kAutoplugSkip : kAutoplugTry;
 }
 
+// decodebin's autoplug-continue, on the streaming thread that met the stream (a demuxer's).
+gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+    return DescribedAacDecoder(caps) == nullptr;
+}
+
 } // namespace
+
+GstElementFactory* DescribedAacDecoder(GstCaps* caps) {
+    if (!IsFramedDescribedAac(caps)) {
+        return nullptr;
+    }
+    Choices& choices = TheChoices();
+    std::lock_guard lock(choices.mutex);
+    for (GList* item = TakingLocked(choices, caps); item != nullptr; item = item->next) {
+        // The first that decodes, as decodebin would plug it after leaving the parser out.
+        auto* factory = GST_ELEMENT_FACTORY(item->data);
+        const char* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+        if (klass != nullptr && std::strstr(klass, "Decoder") != nullptr) {
+            return factory;
+        }
+    }
+    return nullptr;
+}
+
+GstCaps* DescribedAacCaps() {
+    GstBuffer* description = gst_buffer_new_wrapped(g_memdup2("\x12\x10", 2), 2);
+    GstCaps* caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 4, "framed",
+                                        G_TYPE_BOOLEAN, TRUE, "stream-format", G_TYPE_STRING, "raw",
+                                        "codec_data", GST_TYPE_BUFFER, description, nullptr);
+    gst_buffer_unref(description);
+    return caps;
+}
+
+void LeaveDescribedAacCoded(GstElement* decodebin) {
+    g_signal_connect(decodebin, "autoplug-continue", G_CALLBACK(&OnAutoplugContinue), nullptr);
+}
 
 void LeaveOutNeedlessParsers(GstElement* decodebin) {
     // Beside the other handlers of autoplug-select: decodebin asks the next one while each

@@ -23,4 +23,18 @@ void RememberFactoryChoices(GstElement* decodebin);
 // without codec data) is parsed as before.
 void LeaveOutNeedlessParsers(GstElement* decodebin);
 
+// Makes `decodebin` hand over AAC that comes framed and described (as above) still coded,
+// where an installed decoder takes it: the engine links that decoder itself, made while the
+// file prerolls, instead of decodebin plugging it on the demuxer's thread before the demuxer
+// hands over the first picture (about a third of a millisecond of an open).
+void LeaveDescribedAacCoded(GstElement* decodebin);
+
+// The factory of the decoder decodebin would plug for `caps` (the first by rank that decodes
+// them) when they are AAC framed and described, else nullptr. On any thread.
+GstElementFactory* DescribedAacDecoder(GstCaps* caps);
+
+// Caps of AAC framed and described as the QuickTime demuxer gives it (stereo at 44.1 kHz), for
+// choosing its decoder before the demuxer has said. A new reference.
+GstCaps* DescribedAacCaps();
+
 } // namespace reelvane::gst

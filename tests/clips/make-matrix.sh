@@ -179,6 +179,8 @@ done
 # VP9 with MP3 sound in AVI: the AVI demuxer does not know the VP90 fourcc.
 mk avi-vp9-mp3.avi "${video[@]}" "${sound[@]}" -c:v libvpx-vp9 -b:v 1M -g 12 -c:a libmp3lame \
   "${avi_sound[@]}"
+# AAC whose codec data names no object type: no decoder takes it.
+patched mov-unreadable-aac.mov mov-sound-aac.mov 's/(esds.*?\x05\x80\x80\x80.)../$1\x00\x00/s'
 # MPEG audio layer 2 under the Windows-style QuickTime tag "ms\0P", without a wave atom.
 patched mov-sound-ms-mp2.mov mov-sound-mp2.mov 's/\.mp2/ms\x00P/'
 # A still picture (one PNG sample for the whole length) as the first track, then the movie

@@ -151,6 +151,7 @@ const MatrixRow kRows[] = {
     {"avi-audio-only.avi", Expect::SoundOnly, true},
     {"mov-audio-only.mov", Expect::SoundOnly, true},
     {"avi-unknown-sound.avi", Expect::PlaysSilently, false, {160, 120}, 0, "WAVE format 0x7a7a"},
+    {"mov-unreadable-aac.mov", Expect::PlaysSilently, false, {160, 120}, 0, "AAC"},
     {"avi-unknown-picture.avi", Expect::Refused, false, {}, 0, "fourcc 'QZXW'"},
     {"avi-headers-only.avi", Expect::Refused, false, {}, 0, "damaged"},
     {"avi-lying-picture-format.avi", Expect::Plays, true},

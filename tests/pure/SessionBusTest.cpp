@@ -1,8 +1,10 @@
 // Asking the session bus whether it answers, before the application starts: a bus that takes
-// the connection and says nothing is kept from the run; one that answers, or none, is left
-// to Qt.
+// the connection and says nothing is kept from the run, and so is a run with no bus and no
+// dbus-launch to start one; one that answers, or none that could still come, is left to Qt.
 #include "platform/SessionBus.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace reelvane {
@@ -95,14 +99,14 @@ TEST(SessionBus, ASilentBusIsKeptFromTheRunAndAnAnsweringOneIsLeftAlone) {
     {
         const FakeBus bus(socket, false, true);
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + escaped).c_str(), 1);
-        EXPECT_EQ(KeepOffSilentSessionBus(1s), SessionBusState::Answers);
+        EXPECT_EQ(KeepOffUnusableSessionBus(1s), SessionBusState::Answers);
         EXPECT_EQ(std::string(std::getenv("DBUS_SESSION_BUS_ADDRESS")), "unix:path=" + escaped);
     }
     unlink(socket.c_str());
     {
         const FakeBus bus(socket, false, false);
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + escaped).c_str(), 1);
-        EXPECT_EQ(KeepOffSilentSessionBus(300ms), SessionBusState::Silent);
+        EXPECT_EQ(KeepOffUnusableSessionBus(300ms), SessionBusState::Silent);
         EXPECT_EQ(AskSessionBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), 1s),
                   SessionBusState::Absent)
             << "every later connection fails at once";
@@ -111,6 +115,65 @@ TEST(SessionBus, ASilentBusIsKeptFromTheRunAndAnAnsweringOneIsLeftAlone) {
         setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     } else {
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+}
+
+// Sets an environment variable (nullptr: unsets it) for the scope, then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* before = std::getenv(name);
+        if (before != nullptr) {
+            saved_ = before;
+        }
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(SessionBus, NoBusAndNothingToStartOneIsKeptFromTheRun) {
+    if (DbusLaunchIn({"/usr/bin"})) {
+        GTEST_SKIP() << "dbus-launch is installed: the bus library would start a bus";
+    }
+    QTemporaryDir dir;
+    const QString withLaunch = dir.filePath("with");
+    const QString notRunnable = dir.filePath("not-runnable");
+    for (const QString& folder : {withLaunch, notRunnable}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile launch(folder + "/dbus-launch");
+        ASSERT_TRUE(launch.open(QIODevice::WriteOnly));
+        launch.write("#!/bin/sh\nexit 1\n");
+    }
+    QFile(withLaunch + "/dbus-launch").setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const std::string empty = dir.filePath("empty").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(empty)));
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* runtimeDir;
+        bool keptOff;
+    } cases[] = {
+        {"no dbus-launch anywhere", empty, nullptr, true},
+        {"dbus-launch not executable", notRunnable.toStdString(), nullptr, true},
+        {"dbus-launch on the PATH", empty + ":" + withLaunch.toStdString(), nullptr, false},
+        {"a runtime folder a bus may still come to", empty, empty.c_str(), false},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtimeDir);
+        const ScopedEnv path("PATH", c.path.c_str());
+        EXPECT_EQ(KeepOffUnusableSessionBus(1s), SessionBusState::Absent) << c.what;
+        const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        EXPECT_EQ(after != nullptr, c.keptOff) << c.what;
+        if (after != nullptr) {
+            EXPECT_EQ(AskSessionBus(after, 1s), SessionBusState::Absent)
+                << c.what << ": every connection fails at once";
+        }
     }
 }
 
