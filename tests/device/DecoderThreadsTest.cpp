@@ -31,25 +31,30 @@ StreamHeaders OnePicture(int width, int height, int rateNum, std::int64_t frames
 
 } // namespace
 
-TEST(DecoderThreads, AsFewAsPlayThePictureInTime) {
+TEST(DecoderThreads, AsFewAsPlayThePictureInTimeAndMoreToOpenABigOne) {
     const unsigned most = DecoderThreads();
     struct Case {
         const char* what;
         StreamHeaders headers;
         unsigned threads;
+        unsigned open; // what its H.264 or HEVC decoder opens with
     };
     const Case cases[] = {
-        {"1080p25 AVI", OnePicture(1920, 1080, 25, 0, 0), std::min(2u, most)},
-        {"1080p25 QuickTime", OnePicture(1920, 1080, 0, 100, 4'000'000'000), std::min(2u, most)},
-        {"720p30", OnePicture(1280, 720, 30, 0, 0), 1u},
-        {"a small picture", OnePicture(160, 120, 25, 0, 0), 1u},
-        {"1080p50", OnePicture(1920, 1080, 50, 0, 0), std::min(4u, most)},
-        {"2160p30", OnePicture(3840, 2160, 30, 0, 0), most},
-        {"no rate", OnePicture(1920, 1080, 0, 0, 0), most},
-        {"no pictures in the headers", StreamHeaders{}, most},
+        {"1080p25 AVI", OnePicture(1920, 1080, 25, 0, 0), std::min(2u, most), most},
+        {"1080p25 QuickTime", OnePicture(1920, 1080, 0, 100, 4'000'000'000), std::min(2u, most),
+         most},
+        {"720p30", OnePicture(1280, 720, 30, 0, 0), 1u, most},
+        {"a small picture", OnePicture(160, 120, 25, 0, 0), 1u, 1u},
+        {"1080p50", OnePicture(1920, 1080, 50, 0, 0), std::min(4u, most), most},
+        {"2160p30", OnePicture(3840, 2160, 30, 0, 0), most, most},
+        {"no rate", OnePicture(1920, 1080, 0, 0, 0), most, most},
+        {"no pictures in the headers", StreamHeaders{}, most, most},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecoderThreads(c.headers), c.threads) << c.what;
+        const DecoderThreadCounts counts = DecoderThreadsFor(c.headers);
+        EXPECT_EQ(counts.play, c.threads) << c.what;
+        EXPECT_EQ(counts.open, c.open) << c.what;
     }
 }
 
