@@ -10,6 +10,7 @@
 #include "platform/gst/FileDecoding.h"
 #include "platform/gst/LocalOnly.h"
 #include "platform/gst/StreamNames.h"
+#include "platform/gst/Teardown.h"
 #include "platform/gst/Upright.h"
 
 #include <gst/app/gstappsink.h>
@@ -198,6 +199,9 @@ void Engine::Impl::ReadInfo(MediaInfo& info) {
 }
 
 void Engine::Impl::Prepare(const QString& path) {
+    if (EveryOpenWaitsForTeardowns()) {
+        WaitForTeardownsBefore(teardownMark);
+    }
     EnsureInitialised();
     Build(path);
     // The bus is heard from the start, so no message falls between preroll and play. The

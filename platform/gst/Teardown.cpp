@@ -1,5 +1,6 @@
 #include "platform/gst/Teardown.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -77,6 +78,8 @@ private:
     std::thread thread_;
 };
 
+std::atomic<bool> everyOpenWaits{false};
+
 Teardowns& Instance() {
     static Teardowns teardowns;
     return teardowns;
@@ -98,6 +101,14 @@ std::uint64_t TeardownMark() {
 
 void WaitForTeardownsBefore(std::uint64_t mark) {
     Instance().WaitUpTo(mark);
+}
+
+void SetEveryOpenWaitsForTeardowns(bool wait) {
+    everyOpenWaits = wait;
+}
+
+bool EveryOpenWaitsForTeardowns() {
+    return everyOpenWaits;
 }
 
 } // namespace reelvane::gst

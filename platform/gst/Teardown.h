@@ -21,4 +21,10 @@ std::uint64_t TeardownMark();
 // handed over later (the waiting pipeline's own among them) are not waited for.
 void WaitForTeardownsBefore(std::uint64_t mark);
 
+// A test seam: while set, every open waits for the teardowns handed over before it, as one
+// that makes an audio output always does (a device may still be held), so that a test can keep
+// the open of any file preparing for as long as it needs (tests/support/OpenHold.h).
+void SetEveryOpenWaitsForTeardowns(bool wait);
+bool EveryOpenWaitsForTeardowns();
+
 } // namespace reelvane::gst

@@ -11,19 +11,24 @@
 
 namespace reelvane::test {
 
-// Every open waits for the pipeline teardowns handed over before it; this hands over one that
-// waits for Release. Opens begun meanwhile stay preparing until then; the engine is the real
-// one, only the moment it may go on is the test's.
+// While it is held every open waits for the pipeline teardowns handed over before it (an open
+// that makes an audio output always does), and this hands over one that waits for Release.
+// Opens begun meanwhile stay preparing until then, whatever file they open; the engine is the
+// real one, only the moment it may go on is the test's.
 class OpenHold {
 public:
     // A test that never releases it (a broken one) gets its opens back after half a minute
     // rather than hanging.
     OpenHold() {
+        gst::SetEveryOpenWaitsForTeardowns(true);
         gst::TearDownLater([released = released_.get_future().share()] {
             released.wait_for(std::chrono::seconds(30));
         });
     }
-    ~OpenHold() { Release(); }
+    ~OpenHold() {
+        Release();
+        gst::SetEveryOpenWaitsForTeardowns(false);
+    }
     OpenHold(const OpenHold&) = delete;
     OpenHold& operator=(const OpenHold&) = delete;
 
